@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# One entry point for players, developers and CI:
+#   ./build.sh run    build everything (generated assets included) and start the game
+#   ./build.sh test   build everything and run every test
+#   ./build.sh        build only
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake pkg-config g++ libgtest-dev libbenchmark-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-vlgothic xfonts-shinonome
+  librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev
+  libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev
+  xvfb xauth xdotool imagemagick sox vorbis-tools)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+BUILD=${BUILD_DIR:-build}
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD" -j"$(nproc)"
+
+case "${1:-}" in
+  run)
+    shift
+    exec "$BUILD/game/quorvan4" "$@"
+    ;;
+  test)
+    cd "$BUILD"
+    exec ctest --output-on-failure -j"$(nproc)"
+    ;;
+  "") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac

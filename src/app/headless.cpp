@@ -1,0 +1,80 @@
+#include "app/headless.h"
+
+#include "app/platform_internal.h"
+
+namespace q4 {
+namespace headless {
+namespace {
+struct Log {
+  Counters counters;
+  bool recording = false;
+  std::vector<DrawRecord> records;
+  std::function<void(long)> hook;
+};
+Log& log() {
+  static Log l;
+  return l;
+}
+}  // namespace
+
+void enable(const std::string& root_dir, bool render_pixels) {
+  auto& c = plat::core();
+  c.headless = true;
+  c.headless_render = render_pixels;
+  c.root = root_dir;
+  if (!c.root.empty() && c.root.back() != '/') c.root += '/';
+  c.virtual_ms = 0;
+  c.scripted_mask = 0;
+  for (bool& k : c.scripted_keys) k = false;
+  c.window_closed = false;
+  log() = Log{};
+}
+
+void disable() {
+  auto& c = plat::core();
+  c.headless = false;
+  c.headless_render = false;
+  c.root.clear();
+}
+
+bool active() { return plat::core().headless; }
+
+void set_input(int mask) { plat::core().scripted_mask = mask; }
+void set_key(int scan_code, bool down) {
+  if (scan_code >= 0 && scan_code < 256) plat::core().scripted_keys[scan_code] = down;
+}
+void advance_clock(int milliseconds) { plat::core().virtual_ms += milliseconds; }
+void close_window() { plat::core().window_closed = true; }
+
+const Counters& counters() { return log().counters; }
+void reset_counters() { log().counters = Counters{}; }
+
+void set_recording(bool on) { log().recording = on; }
+std::vector<DrawRecord>& draw_log() { return log().records; }
+
+void set_frame_hook(std::function<void(long)> hook) { log().hook = std::move(hook); }
+void call_frame_hook() {
+  auto& l = log();
+  if (l.hook) l.hook(l.counters.flips);
+}
+
+}  // namespace headless
+
+namespace plat {
+
+bool recording() { return headless::log().recording; }
+headless::Counters& mutable_counters() { return headless::log().counters; }
+
+void note_draw(const headless::DrawRecord& r) {
+  auto& l = headless::log();
+  switch (r.op) {
+    case headless::DrawRecord::Sprite:
+    case headless::DrawRecord::Rotated: ++l.counters.sprites; break;
+    case headless::DrawRecord::Line: ++l.counters.lines; break;
+    case headless::DrawRecord::Text: ++l.counters.texts; break;
+  }
+  if (l.recording) l.records.push_back(r);
+}
+
+}  // namespace plat
+}  // namespace q4
