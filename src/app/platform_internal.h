@@ -44,6 +44,17 @@ void audio_shutdown();
 int text_init();
 void text_shutdown();
 
+// Owned by the video back end, used by the system-text back end: the renderer drawing the
+// 640 x 480 logical screen (nullptr when nothing is rendered, as in a plain headless run),
+// the sprite batch to flush before drawing anything else, and the current blend state.
+SDL_Renderer* renderer();
+void flush_batch();
+struct BlendState {
+  int mode = 0, param = 255;
+  int tint_r = 255, tint_g = 255, tint_b = 255;
+};
+const BlendState& blend_state();
+
 // Every draw call reports itself here (counters always, the log when recording).
 void note_draw(const headless::DrawRecord& record);
 bool recording();

@@ -7,6 +7,9 @@ namespace plat {
 int video_init() { return core().headless ? 0 : -1; }
 void video_shutdown() {}
 bool video_pump_events() { return true; }
+SDL_Renderer* renderer() { return nullptr; }
+void flush_batch() {}
+const BlendState& blend_state() { static BlendState b; return b; }
 int video_key_down(int) { return 0; }
 int video_input_mask() { return 0; }
 }  // namespace plat
