@@ -1,0 +1,108 @@
+#include "records/save_files.h"
+
+#include <cstring>
+
+#include "app/globals.h"
+#include "app/platform.h"
+#include "app/sound.h"
+#include "player/stats.h"
+
+namespace q4 {
+
+int32_t config_options[CONFIG_WORDS];
+int32_t play_time[2];
+int32_t play_counts[8];
+int32_t key_config[8];
+
+namespace {
+const char* CONFIG_FILE = "save\\config.dat";
+const char* KEY_FILE = "save\\key.dat";
+
+// Little-endian words, whatever the host.
+void put_words(uint8_t* out, const int32_t* words, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = (uint32_t)words[i];
+    for (int b = 0; b < 4; ++b) out[i * 4 + b] = (uint8_t)(v >> (8 * b));
+  }
+}
+void get_words(const uint8_t* in, int32_t* words, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v |= (uint32_t)in[i * 4 + b] << (8 * b);
+    words[i] = (int32_t)v;
+  }
+}
+}  // namespace
+
+void reset_config() {
+  const int32_t defaults[11] = {1, 1, 32, 192, 1, 0, 0, 0, 0, config_options[9], 0};
+  for (int i = 0; i <= 10; ++i) config_options[i] = defaults[i];
+}
+
+void load_config() {
+  uint8_t bytes[CONFIG_FILE_BYTES] = {};
+  int n = ReadFileBytes(CONFIG_FILE, bytes, CONFIG_FILE_BYTES);
+  if (n < 0) {
+    std::memset(config_options, 0, sizeof config_options);
+    reset_config();
+    return;
+  }
+  // The bytes the file did not hold stay zero, as the design reads a short file.
+  get_words(bytes, config_options, CONFIG_WORDS);
+  get_words(bytes + 128, play_time, 2);
+  get_words(bytes + 136, play_counts, 8);
+  get_words(bytes + 168, unlocks(), 16);
+}
+
+int save_config() {
+  uint8_t bytes[CONFIG_FILE_BYTES];
+  put_words(bytes, config_options, CONFIG_WORDS);
+  put_words(bytes + 128, play_time, 2);
+  put_words(bytes + 136, play_counts, 8);
+  put_words(bytes + 168, unlocks(), 16);
+  return WriteFileAtomic(CONFIG_FILE, bytes, CONFIG_FILE_BYTES);
+}
+
+void reset_game_data() {
+  for (int i = 0; i < 16; ++i) unlocks()[i] = 0;
+  config_options[5] = config_options[6] = config_options[7] = 0;
+  play_time[0] = play_time[1] = 0;
+  for (int32_t& c : play_counts) c = 0;
+}
+
+void default_keys() {
+  for (int i = 0; i < 8; ++i) key_config[i] = 0x10 << i;
+}
+
+void load_keys() {
+  uint8_t bytes[KEY_FILE_BYTES] = {};
+  int n = ReadFileBytes(KEY_FILE, bytes, KEY_FILE_BYTES);
+  if (n < 0) {
+    default_keys();
+    return;
+  }
+  get_words(bytes, key_config, 8);
+  // An entry that is not one button bit would make the menus decide or cancel with nothing
+  // held (a short or damaged file gives 0): such an entry gets its default back.
+  for (int i = 0; i < 8; ++i) {
+    uint32_t v = (uint32_t)key_config[i];
+    bool one_bit = v != 0 && (v & (v - 1)) == 0;
+    if (!one_bit || v < 0x10 || v > 0x800) key_config[i] = 0x10 << i;
+  }
+}
+
+int save_keys() {
+  uint8_t bytes[KEY_FILE_BYTES];
+  put_words(bytes, key_config, 8);
+  return WriteFileAtomic(KEY_FILE, bytes, KEY_FILE_BYTES);
+}
+
+void apply_sound_options() {
+  music_mode = config_options[OPT_MUSIC_MODE];
+  effect_volume = config_options[OPT_EFFECT_VOLUME];
+  music_volume = config_options[OPT_MUSIC_VOLUME];
+  apply_effect_volume();
+  SetSoundVolume(music_volume, sound_slots[SLOT_BOSS_MUSIC]);
+}
+
+}  // namespace q4
