@@ -2,5 +2,12 @@
 #pragma once
 
 namespace q4 {
+
+// The two marker words of data\q4.dat: all-ages edition, full edition.
+extern const char* const EDITION_WORDS[2];
+int read_edition();
+// Start-up steps up to the start prompt; -1 when the platform cannot start.
+int start_up();
 int run_game();
-}
+
+}  // namespace q4

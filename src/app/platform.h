@@ -23,7 +23,7 @@ int SetArchiveKey(const char* key);
 // ---- timing ----
 int GetMilliseconds();
 int GetLocalDateTime(int* year, int* month, int* day, int* hour, int* minute, int* second);
-// Gives the processor back for a while (headless: moves the virtual clock on).
+// Gives the processor back for a while; 0 is a short nap (headless: the virtual clock moves on).
 void SleepMilliseconds(int milliseconds);
 
 // ---- input ----

@@ -93,14 +93,17 @@ int GetMilliseconds() {
       .count();
 }
 
+// 0 asks for a short nap (a fraction of a millisecond): the end of a frame wait.
 void SleepMilliseconds(int milliseconds) {
-  if (milliseconds <= 0) return;
   auto& c = core();
   if (c.headless) {
-    c.virtual_ms += milliseconds;
+    c.virtual_ms += milliseconds > 0 ? milliseconds : 1;
     return;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  if (milliseconds <= 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 int GetLocalDateTime(int* year, int* month, int* day, int* hour, int* minute, int* second) {
