@@ -1,0 +1,68 @@
+# Shared by the end-to-end scripts: a private X display, a private copy of the game folder,
+# and helpers to drive and look at the real program.
+set -euo pipefail
+export LANG=C.UTF-8
+
+GAME_SRC=${1:?game folder}
+WORK=$(mktemp -d /tmp/q4e2e.XXXXXX)
+cp -a "$GAME_SRC"/. "$WORK/game/" 2>/dev/null || { mkdir -p "$WORK/game" && cp -a "$GAME_SRC"/. "$WORK/game/"; }
+rm -rf "$WORK/game/save" && mkdir -p "$WORK/game/save"
+[ -f "$GAME_SRC/save/replay_00.dat" ] && cp "$GAME_SRC/save/replay_00.dat" "$WORK/game/save/"
+
+for n in $(seq 90 140); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then DISPLAY_NUM=$n; break; fi
+done
+export DISPLAY=:$DISPLAY_NUM
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+GAME_PID=
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done 2>/dev/null || sleep 1
+
+# wait_window NAME [seconds] -> prints the window id
+wait_window() {
+  local name=$1 limit=${2:-10} id
+  for _ in $(seq $((limit * 20))); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  echo "window '$name' did not appear" >&2
+  return 1
+}
+
+# press WINDOW KEY...: focus and hold each key long enough for once-a-frame polling
+press() {
+  local win=$1; shift
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  for k in "$@"; do xdotool keydown --window "$win" "$k"; sleep 0.06; xdotool keyup --window "$win" "$k"; sleep 0.03; done
+}
+
+# shot WINDOW FILE: a screenshot of the window
+shot() { import -window "$1" "$2"; }
+
+# lit_pixels FILE X Y W H: how many pixels of the region are not black
+lit_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -threshold 10% -format '%[fx:int(mean*w*h)]' info:
+}
+
+start_game() {
+  ( cd "$WORK/game" && exec ./quorvan4 ) >"$WORK/stdout" 2>"$WORK/stderr" &
+  GAME_PID=$!
+}
+
+wait_exit() {
+  local limit=${1:-10}
+  for _ in $(seq $((limit * 20))); do
+    kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; local rc=$?; GAME_PID=; return $rc; }
+    sleep 0.05
+  done
+  echo "the game did not exit" >&2
+  return 99
+}
