@@ -1,0 +1,481 @@
+// Sprites, blending, placement, clipping, screenshots and batching, checked on real pixels in
+// the off-screen headless renderer; input mapping through its pure functions.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+#include "app/platform.h"
+#include "app/platform_internal.h"
+#include "app/platform_video.h"
+
+namespace q4 {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+int rgb(Rgb c) { return c.r << 16 | c.g << 8 | c.b; }
+
+// Writes a 24-bit BMP whose pixel (x, y) is colour(x, y).
+template <class F>
+void write_bmp24(const fs::path& path, int w, int h, F colour) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_BGR24);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Rgb c = colour(x, y);
+      Uint8* p = (Uint8*)s->pixels + y * s->pitch + x * 3;
+      p[0] = (Uint8)c.b, p[1] = (Uint8)c.g, p[2] = (Uint8)c.r;
+    }
+  ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// Writes a 32-bit BMP with an alpha channel; colour returns 0xAARRGGBB.
+template <class F>
+void write_bmp32(const fs::path& path, int w, int h, F colour) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ((Uint32*)((Uint8*)s->pixels + y * s->pitch))[x] = colour(x, y);
+  ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+void expect_near(int pixel, Rgb want, int tolerance, const std::string& where) {
+  ASSERT_GE(pixel, 0) << where;
+  EXPECT_NEAR((pixel >> 16) & 255, want.r, tolerance) << where;
+  EXPECT_NEAR((pixel >> 8) & 255, want.g, tolerance) << where;
+  EXPECT_NEAR(pixel & 255, want.b, tolerance) << where;
+}
+
+class VideoTest : public ::testing::Test {
+ protected:
+  void start(bool pixels) {
+    char tmpl[] = "/tmp/q4videoXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::create_directories(dir_ / "data");
+    headless::enable(dir_.string(), pixels);
+    ASSERT_EQ(InitPlatform(), 0);
+    SetBlendMode(BLEND_NONE, 255);
+    SetDrawTint(255, 255, 255);
+    SetClipRect(0, 0, 640, 480);
+  }
+  void SetUp() override { start(true); }
+  void TearDown() override {
+    ShutdownPlatform();
+    headless::disable();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // A solid 24-bit picture loaded as one sprite.
+  int solid(const char* name, Rgb c, int w = 8, int h = 8) {
+    write_bmp24(dir_ / "data" / name, w, h, [&](int, int) { return c; });
+    return LoadSprite((std::string("data\\") + name).c_str(), 0);
+  }
+  fs::path dir_;
+};
+
+TEST_F(VideoTest, BlackIsTransparentInTwentyFourBitPictures) {
+  int ground = solid("ground.bmp", {0, 200, 0}, 16, 16);
+  // left half black, right half red
+  write_bmp24(dir_ / "data" / "keyed.bmp", 8, 8,
+              [](int x, int) { return x < 4 ? Rgb{0, 0, 0} : Rgb{255, 0, 0}; });
+  int keyed = LoadSprite("data\\keyed.bmp", 0);
+  ASSERT_GE(keyed, 0);
+
+  DrawSprite(0, 0, ground, 0);
+  DrawSprite(0, 0, keyed, 1);
+  expect_near(headless::pixel(1, 1), {0, 200, 0}, 0, "keyed black shows the ground");
+  expect_near(headless::pixel(6, 1), {255, 0, 0}, 0, "red is drawn");
+
+  DrawSprite(0, 0, keyed, 0);
+  expect_near(headless::pixel(1, 1), {0, 0, 0}, 0, "an opaque copy keeps the black");
+}
+
+TEST_F(VideoTest, ThirtyTwoBitPicturesKeepTheirAlpha) {
+  int ground = solid("ground.bmp", {0, 0, 200}, 16, 16);
+  // columns: fully transparent, half-transparent white, opaque white; black opaque at x = 3
+  write_bmp32(dir_ / "data" / "alpha.bmp", 4, 4, [](int x, int) -> Uint32 {
+    switch (x) {
+      case 0: return 0x00FFFFFFu;
+      case 1: return 0x80FFFFFFu;
+      case 2: return 0xFFFFFFFFu;
+      default: return 0xFF000000u;
+    }
+  });
+  int sprite = LoadSprite("data\\alpha.bmp", 0);
+  ASSERT_GE(sprite, 0);
+  DrawSprite(0, 0, ground, 0);
+  DrawSprite(0, 0, sprite, 1);
+  expect_near(headless::pixel(0, 0), {0, 0, 200}, 0, "alpha 0");
+  expect_near(headless::pixel(1, 0), {128, 128, 228}, 3, "alpha 128");
+  expect_near(headless::pixel(2, 0), {255, 255, 255}, 0, "alpha 255");
+  expect_near(headless::pixel(3, 0), {0, 0, 0}, 0, "opaque black is not a colour key here");
+
+  DrawSprite(0, 0, sprite, 0);
+  expect_near(headless::pixel(1, 0), {255, 255, 255}, 0, "opaque copy ignores alpha");
+}
+
+TEST_F(VideoTest, SheetsAreCutRowByRowFromTheTopLeft) {
+  // 4 x 2 cells of 3 x 2 pixels; cell i has red = 10 * (i + 1)
+  write_bmp24(dir_ / "data" / "sheet.bmp", 12, 4,
+              [](int x, int y) { return Rgb{10 * ((y / 2) * 4 + x / 3 + 1), 50, 0}; });
+  int cells[7];
+  ASSERT_EQ(LoadSpriteSheet("data\\sheet.bmp", 7, 4, 2, 3, 2, cells, 0), 0);
+  for (int i = 0; i < 7; ++i) {
+    int w = 0, h = 0;
+    ASSERT_EQ(GetSpriteSize(cells[i], &w, &h), 0);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    DrawSprite(10 * i, 0, cells[i], 0);
+    expect_near(headless::pixel(10 * i + 1, 1), {10 * (i + 1), 50, 0}, 0,
+                "cell " + std::to_string(i));
+  }
+  int more[9];
+  EXPECT_EQ(LoadSpriteSheet("data\\sheet.bmp", 9, 4, 2, 3, 2, more, 0), -1) << "more cells than the grid";
+  EXPECT_EQ(LoadSpriteSheet("data\\sheet.bmp", 4, 4, 1, 4, 2, more, 0), -1) << "grid wider than the picture";
+  EXPECT_EQ(LoadSpriteSheet("data\\missing.bmp", 4, 4, 1, 3, 2, more, 0), -1);
+}
+
+TEST_F(VideoTest, SubSpritesShareThePixelsAndOutliveTheirSource) {
+  write_bmp24(dir_ / "data" / "pic.bmp", 8, 8,
+              [](int x, int y) { return Rgb{x * 30, y * 30, 100}; });
+  int whole = LoadSprite("data\\pic.bmp", 0);
+  ASSERT_GE(whole, 0);
+  int total = 0, free_before = 0, free_after = 0;
+  GetVideoMemory(&total, &free_before);
+  int part = MakeSubSprite(2, 3, 4, 2, whole);
+  ASSERT_GE(part, 0);
+  GetVideoMemory(&total, &free_after);
+  EXPECT_EQ(free_after, free_before) << "a sub-sprite makes no new texture";
+  int w = 0, h = 0;
+  GetSpriteSize(part, &w, &h);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(MakeSubSprite(6, 0, 4, 2, whole), -1) << "outside the source";
+
+  ASSERT_EQ(DeleteSprite(whole), 0);
+  EXPECT_EQ(DrawSprite(0, 0, whole, 0), -1) << "a deleted handle draws nothing";
+  ASSERT_EQ(DrawSprite(100, 100, part, 0), 0);
+  expect_near(headless::pixel(100, 100), {60, 90, 100}, 0, "first pixel of the part");
+  expect_near(headless::pixel(103, 101), {150, 120, 100}, 0, "last pixel of the part");
+  expect_near(headless::pixel(104, 100), {0, 0, 0}, 0, "nothing beyond the part");
+}
+
+TEST_F(VideoTest, DeletedHandlesStayDeadWhenTheirSlotIsReused) {
+  int a = solid("a.bmp", {255, 0, 0});
+  ASSERT_EQ(DeleteSprite(a), 0);
+  int b = solid("b.bmp", {0, 255, 0});
+  ASSERT_GE(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(GetSpriteSize(a, nullptr, nullptr), -1);
+  EXPECT_EQ(DeleteSprite(a), -1);
+  EXPECT_EQ(GetSpriteSize(b, nullptr, nullptr), 0);
+  ASSERT_EQ(DeleteAllSprites(0), 0);
+  EXPECT_EQ(GetSpriteSize(b, nullptr, nullptr), -1);
+  int total = 0, free_bytes = 0;
+  GetVideoMemory(&total, &free_bytes);
+  EXPECT_EQ(free_bytes, total) << "every texture was given back";
+}
+
+TEST_F(VideoTest, VideoMemoryCountsTexturesAgainstTheBudget) {
+  int total = 0, before = 0, after = 0;
+  GetVideoMemory(&total, &before);
+  EXPECT_EQ(total, 256 * 1024 * 1024);
+  int s = solid("big.bmp", {9, 9, 9}, 64, 32);
+  GetVideoMemory(nullptr, &after);
+  EXPECT_EQ(before - after, 64 * 32 * 4);
+  DeleteSprite(s);
+  GetVideoMemory(nullptr, &after);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(VideoTest, BlendModesAndTintOnPixels) {
+  int ground = solid("ground.bmp", {100, 100, 100}, 16, 16);
+  int paint = solid("paint.bmp", {200, 60, 0}, 4, 4);
+  struct Case {
+    int mode, param;
+    Rgb tint, want;
+  } cases[] = {
+      {BLEND_NONE, 0, {255, 255, 255}, {200, 60, 0}},     // the parameter means nothing here
+      {BLEND_ALPHA, 255, {255, 255, 255}, {200, 60, 0}},
+      {BLEND_ALPHA, 128, {255, 255, 255}, {150, 80, 50}},
+      {BLEND_ALPHA, 0, {255, 255, 255}, {100, 100, 100}},
+      {BLEND_ADD, 255, {255, 255, 255}, {255, 160, 100}},
+      {BLEND_ADD, 128, {255, 255, 255}, {200, 130, 100}},
+      {BLEND_NONE, 255, {255, 0, 128}, {200, 0, 0}},
+      {BLEND_ALPHA, 128, {128, 255, 255}, {100, 80, 50}},
+  };
+  for (const Case& c : cases) {
+    SetBlendMode(BLEND_NONE, 255);
+    SetDrawTint(255, 255, 255);
+    DrawSprite(0, 0, ground, 0);
+    SetBlendMode(c.mode, c.param);
+    SetDrawTint(c.tint.r, c.tint.g, c.tint.b);
+    DrawSprite(2, 2, paint, 1);
+    expect_near(headless::pixel(3, 3), c.want, 3,
+                "mode " + std::to_string(c.mode) + " param " + std::to_string(c.param) +
+                    " tint " + std::to_string(c.tint.r));
+  }
+}
+
+TEST_F(VideoTest, RotatedSpritesAreCentredScaledTurnedAndMirrored) {
+  // 4 x 2: left half red, right half blue
+  write_bmp24(dir_ / "data" / "pair.bmp", 4, 2,
+              [](int x, int) { return x < 2 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; });
+  int pair = LoadSprite("data\\pair.bmp", 0);
+  ASSERT_GE(pair, 0);
+  const double half_turn = 3.14159265358979 / 2;
+  struct Case {
+    double angle;
+    int mirror;
+    int red_x, red_y, blue_x, blue_y;  // probes around the centre (100, 100)
+  } cases[] = {
+      {0.0, 0, 97, 100, 102, 100},
+      {0.0, 1, 102, 100, 97, 100},
+      {half_turn, 0, 100, 97, 100, 102},  // the left end turns up: clockwise on screen
+      {half_turn, 1, 100, 102, 100, 97},
+  };
+  for (const Case& c : cases) {
+    ClearScreen();
+    ASSERT_EQ(DrawSpriteRotated(100, 100, 2.0, c.angle, pair, 0, c.mirror), 0);
+    std::string where = "angle " + std::to_string(c.angle) + " mirror " + std::to_string(c.mirror);
+    expect_near(headless::pixel(c.red_x, c.red_y), {255, 0, 0}, 0, where + " red");
+    expect_near(headless::pixel(c.blue_x, c.blue_y), {0, 0, 255}, 0, where + " blue");
+  }
+  // scale 2 of a 4 x 2 picture covers 96..103 x 98..101 at angle 0
+  ClearScreen();
+  DrawSpriteRotated(100, 100, 2.0, 0.0, pair, 0, 0);
+  expect_near(headless::pixel(96, 98), {255, 0, 0}, 0, "top-left corner");
+  expect_near(headless::pixel(103, 101), {0, 0, 255}, 0, "bottom-right corner");
+  expect_near(headless::pixel(95, 100), {0, 0, 0}, 0, "left of it");
+  expect_near(headless::pixel(100, 102), {0, 0, 0}, 0, "below it");
+}
+
+TEST_F(VideoTest, ClipRectangleLimitsDrawing) {
+  int big = solid("big.bmp", {0, 255, 0}, 64, 64);
+  ASSERT_EQ(SetClipRect(10, 10, 20, 30), 0);
+  DrawSprite(0, 0, big, 0);
+  DrawSpriteRotated(32, 32, 1.0, 0.5, big, 0, 0);
+  expect_near(headless::pixel(10, 10), {0, 255, 0}, 0, "inside, top-left");
+  expect_near(headless::pixel(19, 29), {0, 255, 0}, 0, "inside, bottom-right");
+  expect_near(headless::pixel(9, 15), {0, 0, 0}, 0, "left of the clip");
+  expect_near(headless::pixel(20, 15), {0, 0, 0}, 0, "right edge is exclusive");
+  expect_near(headless::pixel(15, 30), {0, 0, 0}, 0, "bottom edge is exclusive");
+  SetClipRect(0, 0, 640, 480);
+  DrawSprite(0, 0, big, 0);
+  expect_near(headless::pixel(5, 5), {0, 255, 0}, 0, "full screen again");
+}
+
+TEST_F(VideoTest, ScreenRegionIsSavedAsBitmapOfThatRectangle) {
+  int mark = solid("mark.bmp", {255, 128, 0}, 4, 4);
+  DrawSprite(120, 10, mark, 0);
+  fs::create_directories(dir_ / "save");
+  ASSERT_EQ(SaveScreenRegion(120, 0, 520, 480, "save\\shot.bmp", 0, 80, -1), 0);
+  SDL_Surface* shot = SDL_LoadBMP((dir_ / "save" / "shot.bmp").c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 400);
+  EXPECT_EQ(shot->h, 480);
+  Uint8 r = 0, g = 0, b = 0;
+  Uint32 p = 0;
+  std::memcpy(&p, (Uint8*)shot->pixels + 10 * shot->pitch, shot->format->BytesPerPixel);
+  SDL_GetRGB(p, shot->format, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 128);
+  EXPECT_EQ(b, 0);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(SaveScreenRegion(10, 10, 10, 20, "save\\empty.bmp", 0, 80, -1), -1);
+  EXPECT_EQ(SaveScreenRegion(0, 0, 8, 8, "nosuchdir\\x.bmp", 0, 80, -1), -1);
+}
+
+class BatchTest : public VideoTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { start(GetParam()); }
+};
+
+TEST_P(BatchTest, RunsOfOneTextureBecomeOneBatch) {
+  write_bmp24(dir_ / "data" / "sheet.bmp", 16, 8, [](int x, int) { return Rgb{x * 10, 1, 1}; });
+  int cells[2];
+  ASSERT_EQ(LoadSpriteSheet("data\\sheet.bmp", 2, 2, 1, 8, 8, cells, 0), 0);
+  int other = solid("other.bmp", {1, 2, 3});
+  struct Case {
+    const char* name;
+    std::vector<int> draws;  // sprite per draw; -2 = change the blend parameter
+    long batches;
+  } cases[] = {
+      {"one sheet", {cells[0], cells[1], cells[0], cells[1], cells[0]}, 1},
+      {"alternating textures", {cells[0], other, cells[1], other}, 4},
+      {"two runs", {cells[0], cells[1], other, other}, 2},
+      {"blend change splits", {cells[0], cells[1], -2, cells[0]}, 2},
+  };
+  for (const Case& c : cases) {
+    SetBlendMode(BLEND_ALPHA, 255);
+    FlipScreen();
+    headless::reset_counters();
+    int param = 255;
+    for (int d : c.draws) {
+      if (d == -2)
+        SetBlendMode(BLEND_ALPHA, param -= 10);
+      else
+        DrawSpriteRotated(50, 50, 1.0, 0.3, d, 1, 0);
+    }
+    FlipScreen();
+    EXPECT_EQ(headless::counters().batches, c.batches) << c.name;
+    EXPECT_EQ(headless::counters().flips, 1) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPixels, BatchTest, ::testing::Bool());
+
+TEST(VideoHeadlessTest, SpritesLoadAndDrawCallsCountWithoutARenderer) {
+  char tmpl[] = "/tmp/q4videoXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  fs::create_directories(dir / "data");
+  write_bmp24(dir / "data" / "p.bmp", 24, 16, [](int, int) { return Rgb{1, 1, 1}; });
+  headless::enable(dir.string(), false);
+  ASSERT_EQ(InitPlatform(), 0);
+  EXPECT_EQ(plat::renderer(), nullptr);
+  int cells[6];
+  ASSERT_EQ(LoadSpriteSheet("data\\p.bmp", 6, 3, 2, 8, 8, cells, 0), 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(GetSpriteSize(cells[5], &w, &h), 0);
+  EXPECT_EQ(w, 8);
+  headless::reset_counters();
+  headless::set_recording(true);
+  ClearScreen();
+  SetBlendMode(BLEND_ADD, 77);
+  DrawSprite(1, 2, cells[0], 1);
+  DrawSpriteRotated(3, 4, 1.5, 0.25, cells[1], 1, 1);
+  DrawLineSegment(0, 0, 10, 10, MakeColor(255, 0, 0), 1);
+  long hooked = -1;
+  headless::set_frame_hook([&](long flip) { hooked = flip; });
+  FlipScreen();
+  headless::set_frame_hook(nullptr);
+  headless::set_recording(false);
+  const auto& n = headless::counters();
+  EXPECT_EQ(n.clears, 1);
+  EXPECT_EQ(n.sprites, 2);
+  EXPECT_EQ(n.lines, 1);
+  EXPECT_EQ(n.flips, 1);
+  EXPECT_EQ(hooked, 1);
+  ASSERT_EQ(headless::draw_log().size(), 3u);
+  const auto& rot = headless::draw_log()[1];
+  EXPECT_EQ(rot.handle, cells[1]);
+  EXPECT_EQ(rot.blend, BLEND_ADD);
+  EXPECT_EQ(rot.blend_param, 77);
+  EXPECT_EQ(rot.mirror, 1);
+  EXPECT_DOUBLE_EQ(rot.scale, 1.5);
+  EXPECT_EQ(headless::pixel(0, 0), -1);
+  EXPECT_EQ(SaveScreenRegion(0, 0, 8, 8, "x.bmp", 0, 80, -1), -1);
+  headless::draw_log().clear();
+  ShutdownPlatform();
+  headless::disable();
+  fs::remove_all(dir);
+}
+
+TEST(InputMappingTest, KeyboardKeysSetTheirBits) {
+  struct Case {
+    SDL_Scancode key;
+    int bit;
+  } cases[] = {
+      {SDL_SCANCODE_DOWN, PAD_DOWN},   {SDL_SCANCODE_KP_2, PAD_DOWN},  {SDL_SCANCODE_LEFT, PAD_LEFT},
+      {SDL_SCANCODE_KP_4, PAD_LEFT},   {SDL_SCANCODE_RIGHT, PAD_RIGHT}, {SDL_SCANCODE_KP_6, PAD_RIGHT},
+      {SDL_SCANCODE_UP, PAD_UP},       {SDL_SCANCODE_KP_8, PAD_UP},    {SDL_SCANCODE_Z, 0x10},
+      {SDL_SCANCODE_X, 0x20},          {SDL_SCANCODE_C, 0x40},         {SDL_SCANCODE_A, 0x80},
+      {SDL_SCANCODE_S, 0x100},         {SDL_SCANCODE_D, 0x200},        {SDL_SCANCODE_Q, 0x400},
+      {SDL_SCANCODE_W, 0x800},         {SDL_SCANCODE_ESCAPE, 0x1000},  {SDL_SCANCODE_SPACE, 0x2000},
+      {SDL_SCANCODE_RETURN, 0},        {SDL_SCANCODE_KP_5, 0},         {SDL_SCANCODE_E, 0},
+  };
+  std::vector<Uint8> keys(SDL_NUM_SCANCODES, 0);
+  EXPECT_EQ(plat::keyboard_mask(keys.data(), (int)keys.size()), 0);
+  for (const Case& c : cases) {
+    keys.assign(SDL_NUM_SCANCODES, 0);
+    keys[c.key] = 1;
+    EXPECT_EQ(plat::keyboard_mask(keys.data(), (int)keys.size()), c.bit) << SDL_GetScancodeName(c.key);
+  }
+  keys.assign(SDL_NUM_SCANCODES, 0);
+  keys[SDL_SCANCODE_UP] = keys[SDL_SCANCODE_KP_4] = keys[SDL_SCANCODE_Z] = keys[SDL_SCANCODE_SPACE] = 1;
+  EXPECT_EQ(plat::keyboard_mask(keys.data(), (int)keys.size()), PAD_UP | PAD_LEFT | 0x10 | 0x2000);
+  EXPECT_EQ(plat::keyboard_mask(keys.data(), SDL_SCANCODE_Z), 0) << "a short state array is not overread";
+}
+
+TEST(InputMappingTest, GameScanCodesNameTheRightKeys) {
+  EXPECT_EQ(plat::scancode_of(KEY_ESCAPE), SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(plat::scancode_of(KEY_Q), SDL_SCANCODE_Q);
+  EXPECT_EQ(plat::scancode_of(KEY_RETURN), SDL_SCANCODE_RETURN);
+  EXPECT_EQ(plat::scancode_of(KEY_SPACE), SDL_SCANCODE_SPACE);
+  EXPECT_EQ(plat::scancode_of(44), SDL_SCANCODE_Z);
+  EXPECT_EQ(plat::scancode_of(0xC8), SDL_SCANCODE_UP);
+  EXPECT_EQ(plat::scancode_of(-1), SDL_SCANCODE_UNKNOWN);
+  EXPECT_EQ(plat::scancode_of(999), SDL_SCANCODE_UNKNOWN);
+}
+
+TEST(InputMappingTest, StickLeansPastTheDeadZoneOnly) {
+  struct Case {
+    int x, y, mask;
+  } cases[] = {
+      {0, 0, 0},           {5000, -5000, 0},          {-32768, 0, PAD_LEFT},
+      {32767, 0, PAD_RIGHT}, {0, -32768, PAD_UP},     {0, 32767, PAD_DOWN},
+      {23000, 23000, PAD_RIGHT | PAD_DOWN},           {-23000, -23000, PAD_LEFT | PAD_UP},
+      {30000, 4000, PAD_RIGHT},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::stick_mask(c.x, c.y), c.mask) << c.x << "," << c.y;
+}
+
+TEST(InputMappingTest, ControllerButtonNumberNSetsBitNPlusFour) {
+  struct Case {
+    SDL_GameControllerButton button;
+    int bit;
+  } cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, 0x10},         {SDL_CONTROLLER_BUTTON_B, 0x20},
+      {SDL_CONTROLLER_BUTTON_X, 0x40},         {SDL_CONTROLLER_BUTTON_Y, 0x80},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x100}, {SDL_CONTROLLER_BUTTON_START, 0x800},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, 0},      // a direction, not a button
+  };
+  for (const Case& c : cases) {
+    SDL_GameControllerButton held = c.button;
+    auto is_held = [](void* ctx, SDL_GameControllerButton b) {
+      return b == *static_cast<SDL_GameControllerButton*>(ctx);
+    };
+    EXPECT_EQ(plat::controller_button_mask(is_held, &held), c.bit)
+        << SDL_GameControllerGetStringForButton(c.button);
+  }
+}
+
+TEST(MessageBoxTest, WithoutADisplayQuestionsAreAnsweredNo) {
+  headless::enable("/tmp", false);
+  EXPECT_EQ(AskYesNo("x", "y"), 0);
+  testing::internal::CaptureStderr();
+  ShowNotice("missing", "data\\a.bmp");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "data\\a.bmp: missing\n");
+  headless::disable();
+
+  // A real run on a machine with no usable display behaves the same.
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EQ(AskYesNo("x", "y"), 0);
+  testing::internal::CaptureStderr();
+  ShowNotice("\x83\x74\x83\x40\x83\x43\x83\x8b", "t");  // Shift-JIS katakana
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "t: ファイル\n");
+  if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the box leaves no video running";
+}
+
+}  // namespace
+}  // namespace q4
