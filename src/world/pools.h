@@ -1,0 +1,113 @@
+// The seven object pools: every moving or drawn thing in a stage lives in one of them.
+// Each pool is a fixed table of slots stored field by field; nothing is allocated while a
+// stage runs.
+#pragma once
+#include <cstdint>
+
+namespace q4 {
+
+constexpr int POOL_SLOTS = 1024;
+constexpr int CHILD_SLOTS = 32;
+constexpr int SPRITE_SETS = 512;
+constexpr int SPRITE_FRAMES = 16;
+constexpr int HISTORY_LENGTH = 128;
+
+// Object states every pool shares.
+enum ObjectState : int32_t { STATE_FREE = 0, STATE_STARTING = 1, STATE_ACTIVE = 2, STATE_DYING = 3,
+                             STATE_HIDDEN = 4 };
+
+using SlotWords = int32_t[POOL_SLOTS];
+
+struct ObjectPool {
+  // Fields 0..50.
+  SlotWords x, vx, ax, tx, reg4, reg5, reg6, half_w;
+  SlotWords y, vy, ay, ty, reg12, reg13, reg14, half_h;
+  SlotWords layer, hit_class, state, reg19, reg20, reg21, reg22, reg23, reg24, reg25;
+  union { SlotWords spin; SlotWords slow_speed; };        // 26; the ship's charged speed
+  union { SlotWords fire_timer; SlotWords bomb_timer; };  // 27
+  union { SlotWords hp; SlotWords lives; };               // 28
+  SlotWords hp_max, reg30, drop_small, drop_big, damage, points, reg35, kind, angle, reg38;
+  SlotWords scale, alpha, additive, draw_angle, reg43, reg44, anim_frame, anim_timer, reg47;
+  SlotWords sprite, reg49, parent;
+  int32_t children[POOL_SLOTS][CHILD_SLOTS];
+  // Fields 83..94.
+  SlotWords reg83, group, speed, age, flash, param, death_timer, mirror;
+  union { SlotWords phase; SlotWords bomb_active; };      // 91
+  SlotWords reg92, death_sound, reg94;
+  int32_t sprite_table[SPRITE_SETS][SPRITE_FRAMES];
+  int32_t slot_count;
+  int32_t group_counter;
+  int32_t history_index;
+  int32_t x_history[POOL_SLOTS][HISTORY_LENGTH];
+  int32_t y_history[POOL_SLOTS][HISTORY_LENGTH];
+  union { SlotWords extra; SlotWords grazed; };           // enemy bullets: grazed once
+
+  // The array of a record field by its number (0..50, 83..94); nullptr for any other number.
+  int32_t* field(int number);
+  const int32_t* field(int number) const;
+};
+
+// Field numbers of the record, for code that walks fields generically.
+constexpr int FIELD_LOW_COUNT = 51;       // 0..50
+constexpr int FIELD_HIGH_FIRST = 83;      // 83..94
+constexpr int FIELD_HIGH_COUNT = 12;
+
+// Layout order.
+enum PoolId : int {
+  POOL_PLAYER = 0, POOL_ENEMIES, POOL_SHOTS, POOL_BULLETS, POOL_EXPLOSIONS, POOL_ITEMS,
+  POOL_MAP, POOL_COUNT
+};
+extern ObjectPool pools[POOL_COUNT];
+inline ObjectPool& player_pool = pools[POOL_PLAYER];
+inline ObjectPool& enemy_pool = pools[POOL_ENEMIES];
+inline ObjectPool& shot_pool = pools[POOL_SHOTS];
+inline ObjectPool& bullet_pool = pools[POOL_BULLETS];
+inline ObjectPool& explosion_pool = pools[POOL_EXPLOSIONS];
+inline ObjectPool& item_pool = pools[POOL_ITEMS];
+inline ObjectPool& map_pool = pools[POOL_MAP];
+
+// Debug labels of the counted pools ("" for the player and map pools).
+const char* pool_label(PoolId id);
+
+// The order in which every pool updater receives all seven pools.
+struct WorldPools {
+  ObjectPool& player;
+  ObjectPool& shots;
+  ObjectPool& bullets;
+  ObjectPool& map;
+  ObjectPool& items;
+  ObjectPool& enemies;
+  ObjectPool& explosions;
+};
+WorldPools world_pools();
+
+// Once per pool before the game starts: every slot visited, every handle 0.
+void construct_pool(ObjectPool& pool);
+// Clears every slot's record, history and extra word, the group counter and history index;
+// keeps the slot count, the children lists and the graphic handles.
+void reset_pool(ObjectPool& pool);
+// Start-up: enemies 512, shots 128, bullets 1024, explosions 768, items 256, map layers 8.
+void set_pool_slot_counts();
+
+// First free slot in first .. end - 1 (end clipped to the slot count), marked with
+// start_state; -1 when the range is full (nothing changes then).
+int allocate_slot(ObjectPool& pool, int start_state = STATE_STARTING, int first = 0, int end = -1);
+inline int allocate_slot_from(ObjectPool& pool, int first, int start_state = STATE_STARTING) {
+  return allocate_slot(pool, start_state, first, -1);
+}
+inline void free_slot(ObjectPool& pool, int slot) { pool.state[slot] = STATE_FREE; }
+// Slots not free among the visited ones.
+int count_live(const ObjectPool& pool);
+
+// The per-frame walk: fn(slot) for every visited slot that is not free.
+template <typename Fn>
+inline void for_each_live(ObjectPool& pool, Fn&& fn) {
+  const int n = pool.slot_count < POOL_SLOTS ? pool.slot_count : POOL_SLOTS;
+  for (int s = 0; s < n; ++s)
+    if (pool.state[s] != STATE_FREE) fn(s);
+}
+
+// Graphic of a slot: sprite_table[sprite][anim_frame], -1 when either index is out of range.
+int slot_graphic(const ObjectPool& pool, int slot);
+
+}  // namespace q4

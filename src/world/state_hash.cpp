@@ -1,0 +1,67 @@
+#include "world/state_hash.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include "app/globals.h"
+#include "app/mathutil.h"
+#include "enemy/spawn_list.h"
+#include "player/stats.h"
+#include "world/map.h"
+#include "world/pools.h"
+#include "world/stage_loop.h"
+
+namespace q4 {
+
+namespace {
+struct Hasher {
+  XXH3_state_t state;
+  Hasher() { XXH3_64bits_reset(&state); }
+  void bytes(const void* p, size_t n) { XXH3_64bits_update(&state, p, n); }
+  void word(int32_t v) { bytes(&v, sizeof v); }
+  template <typename... T>
+  void words(T... v) {
+    (word((int32_t)v), ...);
+  }
+  uint64_t digest() { return XXH3_64bits_digest(&state); }
+};
+
+void hash_pool(Hasher& h, const ObjectPool& p) {
+  // Each run of fields is contiguous int32 arrays: no padding can reach the hash.
+  h.bytes(p.x, sizeof(SlotWords) * FIELD_LOW_COUNT);
+  h.bytes(p.children, sizeof p.children);
+  h.bytes(p.reg83, sizeof(SlotWords) * FIELD_HIGH_COUNT);
+  h.words(p.slot_count, p.group_counter, p.history_index);
+  h.bytes(p.x_history, sizeof p.x_history);
+  h.bytes(p.y_history, sizeof p.y_history);
+  h.bytes(p.extra, sizeof p.extra);
+}
+}  // namespace
+
+uint64_t state_hash() {
+  static_assert(sizeof(SlotWords) * FIELD_LOW_COUNT ==
+                offsetof(ObjectPool, children) - offsetof(ObjectPool, x));
+  static_assert(sizeof(SlotWords) * FIELD_HIGH_COUNT ==
+                offsetof(ObjectPool, sprite_table) - offsetof(ObjectPool, reg83));
+  Hasher h;
+  for (const ObjectPool& p : pools) hash_pool(h, p);
+  h.bytes(GameStats, sizeof GameStats);
+  h.bytes(StageScores, sizeof StageScores);
+  h.bytes(PointsLog.entries, sizeof PointsLog.entries);
+  h.word(PointsLog.index);
+  h.bytes(map_tiles, sizeof map_tiles);
+  h.words(map_width, map_left, map_right, map_top, map_bottom, view_width, ground_layer, view_x);
+  h.word(spawn_list.spawn_count);
+  h.bytes(spawn_list.x, sizeof spawn_list.x);
+  h.bytes(spawn_list.code, sizeof spawn_list.code);
+  h.bytes(spawn_list.y, sizeof spawn_list.y);
+  h.bytes(spawn_list.param, sizeof spawn_list.param);
+  h.words(next_spawn, (int32_t)random_state());
+  h.words(replay_frame, debug_mode, shake_timer, shake_x, shake_y, shake_vx, shake_vy);
+  h.bytes(anim_ticks, sizeof anim_ticks);
+  h.bytes(anim_frames, sizeof anim_frames);
+  h.words(stage_id, stage_phase, stage_loop_done, difficulty_rate, item_score_rate);
+  return h.digest();
+}
+
+}  // namespace q4
