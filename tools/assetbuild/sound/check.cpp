@@ -1,0 +1,153 @@
+#include "check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "audio_io.h"
+#include "dsp.h"
+#include "sfx.h"
+
+namespace q4::snd {
+namespace {
+
+struct Expect {
+  const char* file;
+  double min_s, max_s;
+};
+
+// Every file the game loads, with the length its use allows.
+const Expect kEffects[] = {
+    {"wav_hit.wav", 0.02, 0.25},     {"wav_get1.wav", 0.05, 0.5},    {"wav_powerup.wav", 0.2, 1.2},
+    {"wav_mid_03.wav", 0.2, 1.5},    {"wav_mid_04.wav", 0.2, 1.5},   {"wav_oto_save.wav", 0.1, 1.0},
+    {"wav_extend.wav", 0.4, 2.0},    {"wav_bom1.wav", 0.15, 1.0},    {"wav_bom2.wav", 0.15, 1.0},
+    {"wav_bom3.wav", 0.4, 2.0},      {"wav_bom4.wav", 1.5, 3.0},     {"wav_bom5.wav", 1.0, 2.5},
+    {"wav_get_coin.wav", 0.05, 0.5}, {"wav_bom6.wav", 1.0, 2.5},     {"wav_bomjiki.wav", 1.0, 2.5},
+    {"wav_kasuri.wav", 0.02, 0.15},  {"wav_mt1.wav", 0.1, 1.2},      {"wav_mt2.wav", 0.1, 1.2},
+    {"wav_mt3.wav", 0.1, 1.2},       {"wav_bomber.wav", 0.3, 1.5},   {"wav_mt4.wav", 0.2, 1.5},
+    {"wav_jisin.wav", 1.0, 3.0},     {"wav_shot_01.wav", 0.04, 0.35}, {"wav_shot_02.wav", 0.04, 0.35},
+    {"wav_shot_03.wav", 0.04, 0.45}, {"wav_shot_04.wav", 0.04, 0.45}, {"wav_shot_05.wav", 0.04, 0.35},
+    {"wav_shot_06.wav", 0.04, 0.5},
+};
+const char* const kTracks[] = {
+    "ogg_title.ogg",    "ogg_clear.ogg",    "ogg_continue.ogg", "ogg_sentaku.ogg", "ogg_gameover.ogg",
+    "ogg_story.ogg",    "ogg_end.ogg",      "ogg_staff.ogg",    "ogg_boss.ogg",    "ogg_stage_01.ogg",
+    "ogg_stage_02.ogg", "ogg_stage_03.ogg", "ogg_stage_04.ogg", "ogg_stage_05.ogg", "ogg_stage_06.ogg",
+    "ogg_boss_02.ogg",
+};
+
+struct Figures {
+  double seconds = 0, peak_db = 0, rms_db = 0, loud_db = 0;
+  double low = 0, high = 0;  // share of energy below 200 Hz and above 4 kHz
+  size_t full_scale = 0;
+};
+
+Figures measure(const Pcm& pcm) {
+  Figures f;
+  const size_t frames = pcm.frames();
+  f.seconds = static_cast<double>(frames) / pcm.rate;
+  double peak = 0, sum = 0, e_low = 0, e_high = 0;
+  float lp = 0, hp_lp = 0;
+  const float a_low = static_cast<float>(1 - std::exp(-2 * kPi * 200.0 / pcm.rate));
+  const float a_high = static_cast<float>(1 - std::exp(-2 * kPi * 4000.0 / pcm.rate));
+  for (size_t i = 0; i < frames; ++i) {
+    float mono = 0;
+    for (int c = 0; c < pcm.channels; ++c) {
+      float v = pcm.samples[i * pcm.channels + c];
+      peak = std::max(peak, static_cast<double>(std::fabs(v)));
+      sum += double(v) * v;
+      if (std::fabs(v) >= 32767.0f / 32768.0f) ++f.full_scale;
+      mono += v / pcm.channels;
+    }
+    lp += a_low * (mono - lp);
+    hp_lp += a_high * (mono - hp_lp);
+    e_low += double(lp) * lp;
+    e_high += double(mono - hp_lp) * (mono - hp_lp);
+  }
+  double total = sum / std::max(1, pcm.channels);
+  f.peak_db = gain_to_db(peak);
+  f.rms_db = gain_to_db(std::sqrt(sum / std::max<size_t>(1, pcm.samples.size())));
+  f.loud_db = gain_to_db(short_term_rms(pcm));
+  f.low = total > 0 ? e_low / total : 0;
+  f.high = total > 0 ? e_high / total : 0;
+  return f;
+}
+
+// Seam: the step from the last frame to the first against the track's own
+// largest steps, and the level of the last and first 100 ms.
+void seam(const Pcm& pcm, double& jump_ratio, double& level_diff_db) {
+  const size_t frames = pcm.frames();
+  const int ch = pcm.channels;
+  std::vector<float> steps;
+  steps.reserve(frames);
+  for (size_t i = 1; i < frames; ++i)
+    for (int c = 0; c < ch; ++c) steps.push_back(std::fabs(pcm.samples[i * ch + c] - pcm.samples[(i - 1) * ch + c]));
+  size_t k = steps.size() * 999 / 1000;
+  std::nth_element(steps.begin(), steps.begin() + k, steps.end());
+  double p999 = steps[k];
+  double jump = 0;
+  for (int c = 0; c < ch; ++c) jump = std::max(jump, double(std::fabs(pcm.samples[c] - pcm.samples[(frames - 1) * ch + c])));
+  jump_ratio = p999 > 0 ? jump / p999 : 0;
+  const size_t w = static_cast<size_t>(0.1 * pcm.rate);
+  double a = 0, b = 0;
+  for (size_t i = 0; i < w * ch; ++i) {
+    a += double(pcm.samples[i]) * pcm.samples[i];
+    double v = pcm.samples[pcm.samples.size() - 1 - i];
+    b += v * v;
+  }
+  level_diff_db = std::fabs(gain_to_db(std::sqrt(a / (w * ch))) - gain_to_db(std::sqrt(b / (w * ch))));
+}
+
+}  // namespace
+
+int check_sound_dir(const std::string& dir) {
+  int problems = 0;
+  std::printf("%-20s %6s %3s %7s %7s %7s %5s %5s %s\n", "effect", "sec", "ch", "peak", "rms", "loud50", "<200", ">4k",
+              "verdict");
+  for (const Expect& e : kEffects) {
+    Pcm pcm;
+    std::string err;
+    if (!read_wav(dir + "/" + e.file, pcm, err)) {
+      std::printf("%-20s MISSING (%s)\n", e.file, err.c_str());
+      ++problems;
+      continue;
+    }
+    Figures f = measure(pcm);
+    std::string verdict;
+    if (pcm.rate != 44100) verdict += " rate";
+    if (f.full_scale) verdict += " clipped";
+    if (f.seconds < e.min_s || f.seconds > e.max_s) verdict += " length";
+    if (f.peak_db > -0.9) verdict += " hot";
+    if (!verdict.empty()) ++problems;
+    std::printf("%-20s %6.3f %3d %7.2f %7.2f %7.2f %5.2f %5.2f %s\n", e.file, f.seconds, pcm.channels, f.peak_db,
+                f.rms_db, f.loud_db, f.low, f.high, verdict.empty() ? "ok" : verdict.c_str());
+  }
+  std::printf("\n%-20s %6s %7s %7s %5s %5s %6s %6s %s\n", "track", "sec", "peak", "rms", "<200", ">4k", "seam", "seamdB",
+              "verdict");
+  for (const char* t : kTracks) {
+    Pcm pcm;
+    std::string err;
+    if (!read_ogg(dir + "/" + t, pcm, err)) {
+      std::printf("%-20s MISSING (%s)\n", t, err.c_str());
+      ++problems;
+      continue;
+    }
+    Figures f = measure(pcm);
+    double jump = 0, level = 0;
+    seam(pcm, jump, level);
+    std::string verdict;
+    if (pcm.rate != 44100 || pcm.channels != 2) verdict += " format";
+    if (f.full_scale) verdict += " clipped";
+    if (f.seconds < 60 || f.seconds > 150) verdict += " length";
+    if (jump > 1.0) verdict += " seam-jump";
+    if (level > 6.0) verdict += " seam-level";
+    if (!verdict.empty()) ++problems;
+    std::printf("%-20s %6.1f %7.2f %7.2f %5.2f %5.2f %6.2f %6.2f %s\n", t, f.seconds, f.peak_db, f.rms_db, f.low,
+                f.high, jump, level, verdict.empty() ? "ok" : verdict.c_str());
+  }
+  std::printf("\n%d problem(s)\n", problems);
+  return problems ? 1 : 0;
+}
+
+}  // namespace q4::snd
