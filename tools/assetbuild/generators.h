@@ -1,0 +1,40 @@
+// Procedural art drawn in C++: a generator fills one cell of a sheet.
+#pragma once
+#include <cairo.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace q4::assets {
+
+struct GeneratorParams {
+  std::map<std::string, std::string> values;
+  std::vector<std::string>* errors = nullptr;  // bad values are reported here
+
+  double number(const std::string& key, double fallback) const;
+  // "#rrggbb" or "#rrggbbaa", components 0..1.
+  void colour(const std::string& key, const char* fallback, double rgba[4]) const;
+};
+
+struct GeneratorCell {
+  cairo_t* cr;       // origin at the cell's top left, clipped to it
+  int width, height;  // cell size in pixels
+  int frame, frames;  // index in a grid of cells, and the grid's size
+  const GeneratorParams& params;
+};
+
+using Generator = std::function<void(const GeneratorCell&)>;
+
+// Generators are registered by name before any sheet is built; names are unique.
+void register_generator(const std::string& name, Generator g);
+const Generator* find_generator(const std::string& name);
+std::vector<std::string> generator_names();
+
+// Built-in generators, registered by register_builtin_generators():
+//   radial_glow  colour=#rrggbb[aa] radius=0..1 (of the half-size) core=0..1 (solid centre) falloff=exponent
+//   ring         colour=... width=px; the ring grows from the centre over the frames, fading out
+void register_builtin_generators();
+
+}  // namespace q4::assets

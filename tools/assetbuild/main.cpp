@@ -1,0 +1,133 @@
+// quorvan4-assets: writes the game's data trees from the sources under assets/.
+//
+//   quorvan4-assets --src <assets> --out <game folder> [--preview <dir>] [--depfile <file>]
+//                   [--edition all-ages|full] [TARGET...]
+//
+// TARGET is "fonts", "edition" or a sheet manifest such as "images/data/glow.sheet";
+// with none, everything is built. The same sources always give the same bytes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "build_context.h"
+#include "fonts.h"
+#include "generators.h"
+#include "preview.h"
+#include "sheets.h"
+
+namespace q4::assets {
+namespace {
+
+// The first line of data/q4.dat tells the game which edition it is (at most 5 letters).
+constexpr const char* kAllAgesMarker = "ZENEN";
+constexpr const char* kFullMarker = "KANZN";
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: quorvan4-assets --src DIR --out DIR [--preview DIR] [--depfile FILE]\n"
+               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet ...]\n");
+  return 2;
+}
+
+std::vector<std::string> all_sheets(const std::string& src) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  const std::filesystem::path root(src);
+  for (auto it = std::filesystem::recursive_directory_iterator(root / "images", ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == ".sheet")
+      out.push_back(it->path().lexically_relative(root).generic_string());
+  }
+  std::sort(out.begin(), out.end());  // directory order is not stable across machines
+  return out;
+}
+
+std::string escape_make(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == ' ' || c == '#') o += '\\';
+    if (c == '$') o += '$';
+    o += c;
+  }
+  return o;
+}
+
+bool write_depfile(const BuildContext& ctx, const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  if (!out) return false;
+  bool first = true;
+  for (const auto& o : ctx.outputs) {
+    out << (first ? "" : " ") << escape_make(o);
+    first = false;
+  }
+  out << ":";
+  for (const auto& i : ctx.inputs) out << " \\\n  " << escape_make(i);
+  out << "\n";
+  return static_cast<bool>(out);
+}
+
+int run(int argc, char** argv) {
+  BuildContext ctx;
+  std::string preview_dir, depfile, edition = "all-ages";
+  std::vector<std::string> targets;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (a == "--src") {
+      if (!value(ctx.source_dir)) return usage();
+    } else if (a == "--out") {
+      if (!value(ctx.output_dir)) return usage();
+    } else if (a == "--preview") {
+      if (!value(preview_dir)) return usage();
+    } else if (a == "--depfile") {
+      if (!value(depfile)) return usage();
+    } else if (a == "--edition") {
+      if (!value(edition) || (edition != "all-ages" && edition != "full")) return usage();
+    } else if (a.starts_with("--")) {
+      return usage();
+    } else {
+      targets.push_back(a);
+    }
+  }
+  if (ctx.source_dir.empty() || ctx.output_dir.empty()) return usage();
+  if (targets.empty()) {
+    targets = {"fonts", "edition"};
+    for (auto& s : all_sheets(ctx.source_dir)) targets.push_back(s);
+  }
+
+  register_builtin_generators();
+  std::vector<Product> products;
+  for (const std::string& t : targets) {
+    if (t == "fonts") {
+      for (auto& p : build_fonts(ctx)) products.push_back(std::move(p));
+    } else if (t == "edition") {
+      std::string text = std::string(edition == "full" ? kFullMarker : kAllAgesMarker) + "\r\n";
+      ctx.write("data/q4.dat", std::vector<uint8_t>(text.begin(), text.end()));
+    } else if (t.ends_with(".sheet")) {
+      if (auto p = build_sheet(ctx, t)) products.push_back(std::move(*p));
+    } else {
+      ctx.fail("unknown target '" + t + "'");
+    }
+  }
+  for (const Product& p : products) {
+    ctx.write(p.output, p.alpha ? encode_bmp32(p.image) : encode_bmp24(p.image));
+    std::string err;
+    if (!preview_dir.empty() && !write_preview(p, preview_dir, err)) ctx.fail(err);
+  }
+  if (!depfile.empty() && !write_depfile(ctx, depfile)) ctx.fail(depfile + ": cannot write");
+  for (const auto& e : ctx.errors) std::fprintf(stderr, "quorvan4-assets: %s\n", e.c_str());
+  return ctx.errors.empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace q4::assets
+
+int main(int argc, char** argv) { return q4::assets::run(argc, argv); }
