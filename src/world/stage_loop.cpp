@@ -102,7 +102,7 @@ void world_step() {
 
   if (music_mode == 1) {
     const int music = sound_slots[SLOT_MUSIC];
-    if (music >= 0 && IsSoundPlaying(music) == 0) PlaySoundHandle(music, PLAY_ONCE, 1);
+    if (music > 0 && IsSoundPlaying(music) == 0) PlaySoundHandle(music, PLAY_ONCE, 1);
   }
   if (stage_phase == 99) stage_loop_done = 1;
   if (fast_forward == 1) fast_phase = (fast_phase + 1) % 16;
