@@ -1,0 +1,367 @@
+// Sound handles: buffers used in turn, "still playing" kept by the virtual clock when there is
+// no device, loops and loop points, volumes and deletion on a real (dummy-driver) mixer.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/headless.h"
+#include "app/platform.h"
+#include "app/platform_internal.h"
+#include "app/platform_stats.h"
+#include "test_support.h"
+
+namespace q4 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mono 8-bit 8 kHz PCM WAV of the given length (8 samples a millisecond).
+std::string wav_bytes(int ms) {
+  const uint32_t samples = (uint32_t)ms * 8;
+  std::string w;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += (char)(v >> (8 * i)); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w += (char)(v >> (8 * i)); };
+  w += "RIFF";
+  u32(36 + samples);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);     // PCM
+  u16(1);     // mono
+  u32(8000);  // rate
+  u32(8000);  // bytes a second
+  u16(1);     // block
+  u16(8);     // bits
+  w += "data";
+  u32(samples);
+  for (uint32_t i = 0; i < samples; ++i) w += (char)(128 + ((i / 8) % 2 ? 40 : -40));
+  return w;
+}
+
+class SoundTest : public q4test::HeadlessTest {
+ protected:
+  int load(int ms, int buffers = 3, const std::string& name = "sound\\a.wav") {
+    std::string rel = name;
+    for (char& c : rel)
+      if (c == '\\') c = '/';
+    write_file(rel, wav_bytes(ms));
+    return LoadSound(name.c_str(), buffers, -1);
+  }
+  static void advance(int ms) { headless::advance_clock(ms); }
+};
+
+TEST_F(SoundTest, HeadlessOpensNoDeviceButHandsOutHandles) {
+  SetSoundLoadMode(2);
+  int a = load(100, 3, "sound\\wav_hit.wav");
+  int b = load(100, 3, "sound\\wav_get1.wav");
+  EXPECT_GT(a, 0);  // never 0, which the sound slots use for "empty"
+  EXPECT_GT(b, 0);
+  EXPECT_NE(a, b);
+  plat::AudioStats st = plat::audio_stats();
+  EXPECT_FALSE(st.device);
+  EXPECT_EQ(st.sounds, 2);
+}
+
+TEST_F(SoundTest, MissingOrUnreadableFilesGiveMinusOneAndItsOperationsDoNothing) {
+  EXPECT_EQ(LoadSound("sound\\nothing.wav", 3, -1), -1);
+  write_file("sound/junk.wav", "this is not a sound file at all");
+  EXPECT_EQ(LoadSound("sound\\junk.wav", 3, -1), -1);
+  write_file("sound/cut.ogg", "OggS\0\0\0");
+  EXPECT_EQ(LoadSound("sound\\cut.ogg", 3, -1), -1);
+  int deleted = load(100);
+  ASSERT_EQ(DeleteSound(deleted), 0);
+  for (int h : {-1, 0, deleted}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(PlaySoundHandle(h, PLAY_ONCE, 1), -1);
+    EXPECT_EQ(StopSoundHandle(h), -1);
+    EXPECT_EQ(IsSoundPlaying(h), 0);
+    EXPECT_EQ(SetSoundVolume(128, h), -1);
+    EXPECT_EQ(SetSoundLoopPoint(0, h), -1);
+    EXPECT_EQ(DeleteSound(h), -1);
+  }
+  EXPECT_EQ(plat::audio_stats().sounds, 0);
+}
+
+TEST_F(SoundTest, PlayingLastsTheSoundsLengthByTheClock) {
+  for (int ms : {40, 250, 1000}) {
+    SCOPED_TRACE(ms);
+    int h = load(ms);
+    EXPECT_EQ(IsSoundPlaying(h), 0);
+    ASSERT_EQ(PlaySoundHandle(h, PLAY_ONCE, 1), 0);
+    EXPECT_EQ(IsSoundPlaying(h), 1);
+    advance(ms - 1);
+    EXPECT_EQ(IsSoundPlaying(h), 1);
+    advance(1);
+    EXPECT_EQ(IsSoundPlaying(h), 0);
+    DeleteSound(h);
+  }
+}
+
+TEST_F(SoundTest, StopEndsEveryBufferAndAStopThenPlayRestarts) {
+  int h = load(1000);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  advance(100);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  advance(100);
+  ASSERT_EQ(StopSoundHandle(h), 0);
+  EXPECT_EQ(IsSoundPlaying(h), 0);
+  // the effect pattern: stop, then play from the top
+  advance(300);
+  StopSoundHandle(h);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  advance(999);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  advance(1);
+  EXPECT_EQ(IsSoundPlaying(h), 0);
+}
+
+// Two buffers of a one-second sound, started at 0 and 100 ms; at 200 ms the next buffer
+// (the first) still sounds.
+TEST_F(SoundTest, ABusyNextBufferIsLeftAloneOrRestartedByFromTop) {
+  struct Case {
+    int from_top;
+    int ends_at;  // when the sound falls silent
+  } cases[] = {{0, 1100}, {1, 1200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from_top);
+    int h = load(1000, 2);
+    const int t0 = GetMilliseconds();
+    PlaySoundHandle(h, PLAY_ONCE, 1);
+    advance(100);
+    PlaySoundHandle(h, PLAY_ONCE, 1);
+    advance(100);
+    EXPECT_EQ(PlaySoundHandle(h, PLAY_ONCE, c.from_top), 0);
+    advance(c.ends_at - 1 - (GetMilliseconds() - t0));
+    EXPECT_EQ(IsSoundPlaying(h), 1);
+    advance(1);
+    EXPECT_EQ(IsSoundPlaying(h), 0);
+    DeleteSound(h);
+  }
+}
+
+TEST_F(SoundTest, BuffersAreUsedInTurnSoOneBufferCannotOverlapItself) {
+  int h = load(1000, 1);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  advance(600);
+  PlaySoundHandle(h, PLAY_ONCE, 0);  // busy: nothing
+  advance(400);
+  EXPECT_EQ(IsSoundPlaying(h), 0);
+}
+
+TEST_F(SoundTest, ALoopPlaysUntilStopped) {
+  int h = load(300);
+  PlaySoundHandle(h, PLAY_LOOP, 1);
+  SetSoundLoopPoint(0, h);
+  for (int i = 0; i < 10; ++i) {
+    advance(299);
+    EXPECT_EQ(IsSoundPlaying(h), 1);
+  }
+  StopSoundHandle(h);
+  EXPECT_EQ(IsSoundPlaying(h), 0);
+}
+
+// Where a loop has got to shows when it is stopped and resumed (a play not from the top on an
+// idle buffer goes on from where that buffer was stopped).
+TEST_F(SoundTest, LoopsRepeatFromTheLoopPoint) {
+  struct Case {
+    int loop_ms, elapsed, remaining;
+  } cases[] = {
+      {0, 2300, 700},     // 300 into the third pass
+      {400, 700, 300},    // still on the first pass
+      {400, 2300, 500},   // 1000, then 600-long repeats: 400 + 1300 % 600 = 500
+      {999, 1005, 1},     // a 1 ms loop part
+      {5000, 2300, 700},  // past the end: the whole sound loops
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.loop_ms << " " << c.elapsed);
+    int h = load(1000, 1);
+    PlaySoundHandle(h, PLAY_LOOP, 1);
+    SetSoundLoopPoint(c.loop_ms, h);
+    advance(c.elapsed);
+    StopSoundHandle(h);
+    advance(5000);
+    PlaySoundHandle(h, PLAY_ONCE, 0);
+    advance(c.remaining - 1);
+    EXPECT_EQ(IsSoundPlaying(h), 1);
+    advance(1);
+    EXPECT_EQ(IsSoundPlaying(h), 0);
+    DeleteSound(h);
+  }
+}
+
+TEST_F(SoundTest, ResumeAfterAStopGoesOnButAfterTheEndStartsOver) {
+  int h = load(1000, 1);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  advance(300);
+  StopSoundHandle(h);
+  PlaySoundHandle(h, PLAY_ONCE, 0);
+  advance(699);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  advance(1);
+  EXPECT_EQ(IsSoundPlaying(h), 0);  // ended by itself
+  PlaySoundHandle(h, PLAY_ONCE, 0);
+  advance(999);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+}
+
+TEST_F(SoundTest, DeletedSoundsAreGoneAndOthersUnaffected) {
+  int a = load(1000, 3, "sound\\a.wav");
+  int b = load(1000, 3, "sound\\b.wav");
+  PlaySoundHandle(a, PLAY_LOOP, 1);
+  PlaySoundHandle(b, PLAY_LOOP, 1);
+  ASSERT_EQ(DeleteSound(a), 0);
+  EXPECT_EQ(IsSoundPlaying(a), 0);
+  EXPECT_EQ(IsSoundPlaying(b), 1);
+  EXPECT_EQ(plat::audio_stats().sounds, 1);
+  int c = load(1000, 3, "sound\\c.wav");
+  EXPECT_NE(c, a);  // a stale handle never reaches a newer sound
+}
+
+TEST_F(SoundTest, OggVorbisLengthComesFromTheStream) {
+  fs::path ogg = root / "sound" / "ogg_test.ogg";
+  std::string cmd = "sox -q -n -r 22050 -c 1 '" + ogg.string() + "' synth 1.5 sine 440 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0 || !fs::exists(ogg)) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+  SetSoundLoadMode(2);
+  int h = LoadSound("sound\\ogg_test.ogg", 3, -1);
+  ASSERT_GT(h, 0);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  advance(1490);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  advance(20);
+  EXPECT_EQ(IsSoundPlaying(h), 0);
+}
+
+// ---- a real mixer, on SDL's dummy driver (silent, but mixing at the real rate) ----
+
+class MixerTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/q4mixXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(plat::audio_init(), 0);
+    if (!plat::audio_stats().device) GTEST_SKIP() << "no dummy audio driver";
+  }
+  void TearDown() override {
+    plat::audio_shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+    fs::remove_all(dir);
+  }
+  int load(int ms, int buffers, const char* name = "a.wav") {
+    std::ofstream(dir / name, std::ios::binary) << wav_bytes(ms);
+    return LoadSound((dir / name).c_str(), buffers, -1);
+  }
+  static int channels_playing() {
+    int n = 0;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) n += Mix_Playing(ch) != 0;
+    return n;
+  }
+};
+
+TEST_F(MixerTest, VolumeMapsLinearlyOntoTheMixerAndZeroIsSilent) {
+  int h = load(1000, 3);
+  ASSERT_GT(h, 0);
+  struct Case {
+    int volume, mix;
+  } cases[] = {{0, 0}, {1, 1}, {32, 17}, {128, 65}, {192, 97}, {254, 128}, {255, 128},
+               {400, 128}, {-3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    SetSoundVolume(c.volume == 0 ? 255 : 0, h);  // move away first
+    ASSERT_EQ(SetSoundVolume(c.volume, h), 0);
+    int with = 0, total = Mix_AllocateChannels(-1);
+    for (int ch = 0; ch < total; ++ch) with += Mix_Volume(ch, -1) == c.mix;
+    // the sound's three channels, plus the untouched ones when the value is the default 128
+    EXPECT_EQ(with, c.mix == MIX_MAX_VOLUME ? total : 3);
+  }
+}
+
+TEST_F(MixerTest, EachBufferIsAChannelAndABusyNextBufferFollowsFromTop) {
+  SetSoundLoadMode(0);
+  int h = load(5000, 2);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(plat::audio_stats().channels, 2);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  EXPECT_EQ(channels_playing(), 2);
+  EXPECT_EQ(PlaySoundHandle(h, PLAY_ONCE, 0), 0);
+  EXPECT_EQ(PlaySoundHandle(h, PLAY_ONCE, 1), 0);
+  EXPECT_EQ(channels_playing(), 2);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  StopSoundHandle(h);
+  EXPECT_EQ(channels_playing(), 0);
+  EXPECT_EQ(IsSoundPlaying(h), 0);
+}
+
+TEST_F(MixerTest, CompressedLoadsDecodeLaterAndDeletionFreesEverything) {
+  SetSoundLoadMode(2);
+  int a = load(2000, 3, "a.wav");
+  int b = load(2000, 3, "b.wav");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  PlaySoundHandle(b, PLAY_LOOP, 1);
+  EXPECT_EQ(IsSoundPlaying(b), 1);  // playing, or about to as soon as it is decoded
+  plat::audio_wait_decodes();
+  plat::AudioStats st = plat::audio_stats();
+  EXPECT_EQ(st.pending_decodes, 0);
+  EXPECT_EQ(st.channels, 6);
+  EXPECT_GE(st.bytes, 2LL * 2 * 44100 * 2);  // two seconds of 16-bit samples, each
+  EXPECT_EQ(channels_playing(), 1);
+  ASSERT_EQ(DeleteSound(b), 0);
+  EXPECT_EQ(channels_playing(), 0);
+  ASSERT_EQ(DeleteSound(a), 0);
+  st = plat::audio_stats();
+  EXPECT_EQ(st.sounds, 0);
+  EXPECT_EQ(st.channels, 0);
+  EXPECT_EQ(st.bytes, 0);
+  // freed channels are reused rather than grown
+  const int allocated = Mix_AllocateChannels(-1);
+  load(100, 3, "c.wav");
+  EXPECT_EQ(Mix_AllocateChannels(-1), allocated);
+}
+
+TEST_F(MixerTest, DeletingASoundStillWaitingForItsDecodeIsSafe) {
+  SetSoundLoadMode(2);
+  for (int i = 0; i < 20; ++i) {
+    int h = load(3000, 3, "a.wav");
+    PlaySoundHandle(h, PLAY_LOOP, 1);
+    DeleteSound(h);
+  }
+  plat::audio_wait_decodes();
+  EXPECT_EQ(plat::audio_stats().bytes, 0);
+}
+
+// The loop part takes over when the first pass ends, on the same channel, by itself.
+TEST_F(MixerTest, ALoopHandsOverToItsLoopPartOnTheSameChannel) {
+  SetSoundLoadMode(0);
+  int h = load(60, 1);
+  SetSoundLoopPoint(30, h);
+  PlaySoundHandle(h, PLAY_LOOP, 1);
+  int ch = -1;
+  for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
+    if (Mix_Playing(i)) ch = i;
+  ASSERT_GE(ch, 0);
+  Mix_Chunk* first = Mix_GetChunk(ch);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Mix_GetChunk(ch) == first && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Mix_Chunk* loop = Mix_GetChunk(ch);
+  ASSERT_NE(loop, first) << "the first pass never ended";
+  EXPECT_EQ(first->alen - loop->alen, 30u * 44100 / 1000 * 4);  // 30 ms of 16-bit stereo
+  EXPECT_EQ(Mix_Playing(ch), 1);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  StopSoundHandle(h);
+  EXPECT_EQ(Mix_Playing(ch), 0);
+}
+
+}  // namespace
+}  // namespace q4
