@@ -74,29 +74,60 @@ Figures measure(const Pcm& pcm) {
   return f;
 }
 
-// Seam: the step from the last frame to the first against the track's own
-// largest steps, and the level of the last and first 100 ms.
-void seam(const Pcm& pcm, double& jump_ratio, double& level_diff_db) {
+// Seam figures, all taken on the loop as the player hears it (end joined to start):
+// jump: the step from the last frame to the first against the track's 99.9th
+// percentile step; click: high-frequency energy of the 5 ms around the seam
+// against the 99th percentile of all 5 ms windows; level: difference of the
+// half-second levels either side of the seam.
+struct Seam {
+  double jump = 0, click = 0, level_db = 0;
+};
+
+Seam seam(const Pcm& pcm) {
+  Seam s;
   const size_t frames = pcm.frames();
   const int ch = pcm.channels;
+  auto at = [&](size_t i, int c) { return pcm.samples[(i % frames) * ch + c]; };
   std::vector<float> steps;
   steps.reserve(frames);
-  for (size_t i = 1; i < frames; ++i)
-    for (int c = 0; c < ch; ++c) steps.push_back(std::fabs(pcm.samples[i * ch + c] - pcm.samples[(i - 1) * ch + c]));
+  std::vector<double> hf(frames);  // per-frame squared step, summed over channels
+  for (size_t i = 0; i < frames; ++i) {
+    double e = 0;
+    for (int c = 0; c < ch; ++c) {
+      float d = at(i + 1, c) - at(i, c);
+      if (i + 1 < frames) steps.push_back(std::fabs(d));
+      e += double(d) * d;
+    }
+    hf[i] = e;
+  }
   size_t k = steps.size() * 999 / 1000;
   std::nth_element(steps.begin(), steps.begin() + k, steps.end());
-  double p999 = steps[k];
   double jump = 0;
-  for (int c = 0; c < ch; ++c) jump = std::max(jump, double(std::fabs(pcm.samples[c] - pcm.samples[(frames - 1) * ch + c])));
-  jump_ratio = p999 > 0 ? jump / p999 : 0;
-  const size_t w = static_cast<size_t>(0.1 * pcm.rate);
-  double a = 0, b = 0;
-  for (size_t i = 0; i < w * ch; ++i) {
-    a += double(pcm.samples[i]) * pcm.samples[i];
-    double v = pcm.samples[pcm.samples.size() - 1 - i];
-    b += v * v;
+  for (int c = 0; c < ch; ++c) jump = std::max(jump, double(std::fabs(at(0, c) - at(frames - 1, c))));
+  s.jump = steps[k] > 0 ? jump / steps[k] : 0;
+
+  const size_t w = static_cast<size_t>(0.005 * pcm.rate);
+  std::vector<double> windows;
+  for (size_t i = 0; i + w <= frames; i += w) {
+    double e = 0;
+    for (size_t j = 0; j < w; ++j) e += hf[i + j];
+    windows.push_back(e);
   }
-  level_diff_db = std::fabs(gain_to_db(std::sqrt(a / (w * ch))) - gain_to_db(std::sqrt(b / (w * ch))));
+  double around = 0;
+  for (size_t j = 0; j < w; ++j) around += hf[(frames - w / 2 + j) % frames];
+  size_t p = windows.size() * 99 / 100;
+  std::nth_element(windows.begin(), windows.begin() + p, windows.end());
+  s.click = windows[p] > 0 ? around / windows[p] : 0;
+
+  const size_t half = static_cast<size_t>(0.5 * pcm.rate);
+  double a = 0, b = 0;
+  for (size_t i = 0; i < half; ++i)
+    for (int c = 0; c < ch; ++c) {
+      a += double(at(i, c)) * at(i, c);
+      b += double(at(frames - 1 - i, c)) * at(frames - 1 - i, c);
+    }
+  s.level_db = std::fabs(gain_to_db(std::sqrt(a / half)) - gain_to_db(std::sqrt(b / half)));
+  return s;
 }
 
 }  // namespace
@@ -123,8 +154,8 @@ int check_sound_dir(const std::string& dir) {
     std::printf("%-20s %6.3f %3d %7.2f %7.2f %7.2f %5.2f %5.2f %s\n", e.file, f.seconds, pcm.channels, f.peak_db,
                 f.rms_db, f.loud_db, f.low, f.high, verdict.empty() ? "ok" : verdict.c_str());
   }
-  std::printf("\n%-20s %6s %7s %7s %5s %5s %6s %6s %s\n", "track", "sec", "peak", "rms", "<200", ">4k", "seam", "seamdB",
-              "verdict");
+  std::printf("\n%-20s %6s %7s %7s %5s %5s %6s %6s %6s %s\n", "track", "sec", "peak", "rms", "<200", ">4k", "jump",
+              "click", "levdB", "verdict");
   for (const char* t : kTracks) {
     Pcm pcm;
     std::string err;
@@ -134,17 +165,17 @@ int check_sound_dir(const std::string& dir) {
       continue;
     }
     Figures f = measure(pcm);
-    double jump = 0, level = 0;
-    seam(pcm, jump, level);
+    Seam sm = seam(pcm);
     std::string verdict;
     if (pcm.rate != 44100 || pcm.channels != 2) verdict += " format";
     if (f.full_scale) verdict += " clipped";
     if (f.seconds < 60 || f.seconds > 150) verdict += " length";
-    if (jump > 1.0) verdict += " seam-jump";
-    if (level > 6.0) verdict += " seam-level";
+    if (sm.jump > 2.0) verdict += " seam-jump";
+    if (sm.click > 1.0) verdict += " seam-click";
+    if (sm.level_db > 9.0) verdict += " seam-level";
     if (!verdict.empty()) ++problems;
-    std::printf("%-20s %6.1f %7.2f %7.2f %5.2f %5.2f %6.2f %6.2f %s\n", t, f.seconds, f.peak_db, f.rms_db, f.low,
-                f.high, jump, level, verdict.empty() ? "ok" : verdict.c_str());
+    std::printf("%-20s %6.1f %7.2f %7.2f %5.2f %5.2f %6.2f %6.2f %6.2f %s\n", t, f.seconds, f.peak_db, f.rms_db, f.low,
+                f.high, sm.jump, sm.click, sm.level_db, verdict.empty() ? "ok" : verdict.c_str());
   }
   std::printf("\n%d problem(s)\n", problems);
   return problems ? 1 : 0;

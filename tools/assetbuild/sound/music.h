@@ -33,7 +33,7 @@ struct NoteEvent {
 
 struct Song {
   std::string title;
-  double tempo = 120, swing = 0, loudness_db = -16, ceiling_db = -1.5;
+  double tempo = 120, swing = 0, loudness_db = -16, ceiling_db = -2.5;  // Vorbis overshoots PCM peaks by up to ~1.5 dB
   int meter = 4, transpose = 0;
   double reverb = 0.3, room = 0.75, damping = 0.5;
   double echo_steps = 3, echo_feedback = 0.35;
