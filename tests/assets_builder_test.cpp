@@ -35,9 +35,10 @@ TEST(AssetBuilder, TwoBuildsGiveIdenticalBytesAndMatchTheGameFolder) {
   auto first = tree(a.path), second = tree(b.path);
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
-  // The build's own outputs are the same products.
+  // The build's own outputs are the same products (its marker follows the Q4_EDITION setting).
   for (const auto& [name, bytes] : first) {
     if (name.ends_with(".tmp")) ADD_FAILURE() << "left a temporary file " << name;
+    if (name == "data/q4.dat") continue;
     EXPECT_EQ(assets_test::file_bytes(fs::path(assets_test::game_dir()) / name), bytes) << name;
   }
 }
