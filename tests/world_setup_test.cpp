@@ -368,3 +368,29 @@ TEST(CutLine, MalformedAndOutOfRangeLinesAreRefused) {
   EXPECT_EQ(e.count, 2);
   EXPECT_EQ(e.dy, 192);
 }
+
+TEST_F(StageRepeatTest, RepeatedOrForeignCutsNeitherLeakNorReplaceOtherGraphics) {
+  write_stage_one_art();
+  write_sheet("data/other.bmp", 64, 64);
+  write_file("data/cuts_01.txt",
+             "enemy 12 0 0 0 64 64 4 64 0\n"
+             "enemy 12 1 64 64 32 32\n"       // cuts frame 1 again
+             "enemy 0 0 0 0 64 64\n");        // a set start-up already filled
+  const int common = LoadSprite("data\\other.bmp");
+  ASSERT_GE(common, 0);
+  enemy_pool.sprite_table[0][0] = common;
+  int total = 0, free_before = 0, free_after = 0;
+  GetVideoMemory(&total, &free_before);
+  setup_stage();
+  int w = 0, h = 0;
+  ASSERT_EQ(GetSpriteSize(enemy_pool.sprite_table[12][1], &w, &h), 0);
+  EXPECT_EQ(w, 32);
+  EXPECT_EQ(enemy_pool.sprite_table[0][0], common);
+  teardown_stage(1);
+  GetVideoMemory(&total, &free_after);
+  EXPECT_EQ(free_after, free_before);  // every stage sheet's texture was released
+  EXPECT_EQ(enemy_pool.sprite_table[0][0], common);
+  EXPECT_EQ(GetSpriteSize(common, &w, &h), 0);
+  DeleteSprite(common);
+  enemy_pool.sprite_table[0][0] = -1;
+}

@@ -24,9 +24,26 @@ template <int N>
 struct HandleList {
   int* slots[N];
   int count = 0;
+  bool owns(const int* slot) const {
+    for (int i = 0; i < count; ++i)
+      if (slots[i] == slot) return true;
+    return false;
+  }
+  // Stores a new handle in a table entry and remembers the entry. A second cut into an entry
+  // of the same group replaces the first (which is deleted); an entry another group filled is
+  // left alone and the new handle is dropped, so no handle is ever lost track of.
   void put(int* slot, int handle) {
+    if (owns(slot)) {
+      if (*slot >= 0) DeleteSprite(*slot);
+      *slot = handle;
+      return;
+    }
+    if (*slot >= 0 || count >= N) {
+      if (handle >= 0) DeleteSprite(handle);
+      return;
+    }
     *slot = handle;
-    if (count < N) slots[count++] = slot;
+    slots[count++] = slot;
   }
   void free_all() {
     // Newest first: sub-images go before anything they might depend on.
@@ -87,8 +104,9 @@ void cut_one(List& list, int* slot, int x, int y, int w, int h, int source) {
 }
 
 int load_common(int* handle, const char* file) {
-  load_image_or_warn(handle, file);
-  common_list.put(handle, *handle);
+  int loaded = -1;
+  load_image_or_warn(&loaded, file);
+  common_list.put(handle, loaded);
   return *handle;
 }
 
@@ -132,10 +150,10 @@ void load_common_graphics() {
   auto& L = common_list;
   auto& cm = common_images;
 
-  for (int& h : side_panels.panels) h = -1;
-  LoadSpriteSheet("data\\waku.bmp", 2, 2, 1, 120, 480, side_panels.panels);
-  L.put(&side_panels.panels[0], side_panels.panels[0]);
-  L.put(&side_panels.panels[1], side_panels.panels[1]);
+  int halves[2] = {-1, -1};
+  if (LoadSpriteSheet("data\\waku.bmp", 2, 2, 1, 120, 480, halves) != 0) halves[0] = halves[1] = -1;
+  L.put(&side_panels.panels[0], halves[0]);
+  L.put(&side_panels.panels[1], halves[1]);
 
   int src = load_common(&cm.jiki, "data\\jiki.bmp");
   for (int s = 0; s < 2; ++s) cut_run(L, player_pool, s, 0, 4, 0, 64 * s, 64, 64, 64, 0, src);
@@ -304,8 +322,6 @@ void cut_tiles(int src) {
   for (int c = 0; c < 256; ++c) {
     if (c % 16 < 8)
       tile_list.put(&tile_images[c], MakeSubSprite(64 * (c % 16), 64 * (c / 16), 64, 64, src));
-    else
-      tile_images[c] = -1;
   }
 }
 }  // namespace
@@ -315,6 +331,10 @@ void load_stage_graphics(int stage) {
   free_stage_graphics();  // a set-up without its teardown must not leak
   const StageFiles& f = stage_files(stage);
   read_stage_cuts(f.cuts, current_cuts);
+  // Teardown deletes the sources in the order they are registered here.
+  for (int* slot : {&sheets.explosions, &sheets.messages, &sheets.enemies, &sheets.tiles,
+                    &sheets.boss})
+    stage_sources.put(slot, -1);
   sheets.enemies = LoadSprite(f.enemies);
   cut_sheet_entries(CUT_ENEMY_SHEET, sheets.enemies);
   sheets.boss = LoadSprite(f.boss);
@@ -325,12 +345,6 @@ void load_stage_graphics(int stage) {
   cut_explosions(sheets.explosions);
   sheets.tiles = LoadSprite(f.tiles);
   cut_tiles(sheets.tiles);
-  // Teardown deletes the sources in this order.
-  stage_sources.put(&sheets.explosions, sheets.explosions);
-  stage_sources.put(&sheets.messages, sheets.messages);
-  stage_sources.put(&sheets.enemies, sheets.enemies);
-  stage_sources.put(&sheets.tiles, sheets.tiles);
-  stage_sources.put(&sheets.boss, sheets.boss);
 }
 
 void free_stage_graphics() {
