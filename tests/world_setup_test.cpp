@@ -394,3 +394,50 @@ TEST_F(StageRepeatTest, RepeatedOrForeignCutsNeitherLeakNorReplaceOtherGraphics)
   DeleteSprite(common);
   enemy_pool.sprite_table[0][0] = -1;
 }
+
+TEST_F(StageRepeatTest, CommonGraphicsCutAndReloadWithoutLeaking) {
+  write_sheet("data/jiki.bmp", 512, 672);
+  write_sheet("data/geji.bmp", 128, 204);
+  write_sheet("data/waku.bmp", 240, 480);
+  int total = 0, free_none = 0, free_once = 0, free_twice = 0, free_gone = 0;
+  GetVideoMemory(&total, &free_none);
+  load_common_graphics();
+  GetVideoMemory(&total, &free_once);
+  EXPECT_LT(free_once, free_none);
+  struct Case {
+    int handle, w, h;
+  } cases[] = {
+      {player_pool.sprite_table[1][3], 64, 64},   {player_pool.sprite_table[3][3], 128, 160},
+      {player_pool.sprite_table[5][0], 32, 64},   {side_panels.panels[1], 120, 480},
+      {side_panels.gauge_frame[1], 114, 32},      {side_panels.gauge_strip, 114, 16},
+      {side_panels.hearts[7], 16, 16},            {side_panels.health_frame, 68, 8},
+  };
+  for (auto& c : cases) {
+    int w = 0, h = 0;
+    ASSERT_EQ(GetSpriteSize(c.handle, &w, &h), 0);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
+  EXPECT_EQ(item_pool.sprite_table[0][0], -1);  // bonus.bmp is missing
+  load_common_graphics();
+  GetVideoMemory(&total, &free_twice);
+  EXPECT_EQ(free_twice, free_once);
+  free_common_graphics();
+  GetVideoMemory(&total, &free_gone);
+  EXPECT_EQ(free_gone, free_none);
+  EXPECT_EQ(player_pool.sprite_table[1][3], -1);
+}
+
+TEST_F(StageSetupTest, RunStageGoesFromSetUpToTeardown) {
+  write_stage_one_art();
+  headless::set_frame_hook([](long flip) {
+    if (flip == TITLE_CARD_FRAMES + 10) headless::set_key(KEY_SPACE, true);
+  });
+  const int before = run_milliseconds;
+  run_stage();
+  EXPECT_EQ(replay_frame, 32 + 11);
+  EXPECT_EQ(stage_graphics_count(), 0);
+  EXPECT_GE(run_milliseconds - before, 11 * 17);
+  EXPECT_EQ(run_over, 1);
+  headless::set_key(KEY_SPACE, false);
+}
