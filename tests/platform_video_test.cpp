@@ -231,37 +231,67 @@ TEST_F(VideoTest, BlendModesAndTintOnPixels) {
   }
 }
 
+// Small sprites are turned from pre-turned copies, large ones as triangles: both must agree.
 TEST_F(VideoTest, RotatedSpritesAreCentredScaledTurnedAndMirrored) {
-  // 4 x 2: left half red, right half blue
-  write_bmp24(dir_ / "data" / "pair.bmp", 4, 2,
-              [](int x, int) { return x < 2 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; });
-  int pair = LoadSprite("data\\pair.bmp", 0);
-  ASSERT_GE(pair, 0);
-  const double half_turn = 3.14159265358979 / 2;
+  const double quarter_turn = 3.14159265358979 / 2;
+  for (int w : {4, 40}) {
+    int h = w / 2;
+    std::string name = "pair" + std::to_string(w) + ".bmp";
+    // left half red, right half blue
+    write_bmp24(dir_ / "data" / name, w, h,
+                [&](int x, int) { return x < w / 2 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; });
+    int pair = LoadSprite(("data\\" + name).c_str(), 0);
+    ASSERT_GE(pair, 0);
+    const int d = w * 3 / 4;  // a probe well inside each half at scale 2
+    struct Case {
+      double angle;
+      int mirror;
+      int red_dx, red_dy, blue_dx, blue_dy;  // probes around the centre (200, 200)
+    } cases[] = {
+        {0.0, 0, -d, 0, d - 1, 0},
+        {0.0, 1, d - 1, 0, -d, 0},
+        {quarter_turn, 0, 0, -d, 0, d - 1},  // the left end turns up: clockwise on screen
+        {quarter_turn, 1, 0, d - 1, 0, -d},
+        {-quarter_turn, 0, 0, d - 1, 0, -d},
+    };
+    for (const Case& c : cases) {
+      ClearScreen();
+      ASSERT_EQ(DrawSpriteRotated(200, 200, 2.0, c.angle, pair, 0, c.mirror), 0);
+      std::string where = "width " + std::to_string(w) + " angle " + std::to_string(c.angle) +
+                          " mirror " + std::to_string(c.mirror);
+      expect_near(headless::pixel(200 + c.red_dx, 200 + c.red_dy), {255, 0, 0}, 0, where + " red");
+      expect_near(headless::pixel(200 + c.blue_dx, 200 + c.blue_dy), {0, 0, 255}, 0, where + " blue");
+    }
+    // at angle 0 scale 2 covers exactly (200 - w)..(200 + w - 1) x (200 - h)..(200 + h - 1)
+    ClearScreen();
+    DrawSpriteRotated(200, 200, 2.0, 0.0, pair, 0, 0);
+    expect_near(headless::pixel(200 - w, 200 - h), {255, 0, 0}, 0, "top-left corner");
+    expect_near(headless::pixel(199 + w, 199 + h), {0, 0, 255}, 0, "bottom-right corner");
+    expect_near(headless::pixel(199 - w, 200), {0, 0, 0}, 0, "left of it");
+    expect_near(headless::pixel(200, 200 + h), {0, 0, 0}, 0, "below it");
+  }
+}
+
+// At an odd angle the turned square keeps its area and its centre, by either path.
+TEST_F(VideoTest, TurnedSpritesKeepAreaAndCentre) {
+  int square = solid("square.bmp", {255, 255, 255}, 16, 16);
   struct Case {
-    double angle;
-    int mirror;
-    int red_x, red_y, blue_x, blue_y;  // probes around the centre (100, 100)
-  } cases[] = {
-      {0.0, 0, 97, 100, 102, 100},
-      {0.0, 1, 102, 100, 97, 100},
-      {half_turn, 0, 100, 97, 100, 102},  // the left end turns up: clockwise on screen
-      {half_turn, 1, 100, 102, 100, 97},
-  };
+    double scale;
+  } cases[] = {{1.0}, {2.5}, {6.0}};  // 6.0 is past the pre-turned size
   for (const Case& c : cases) {
     ClearScreen();
-    ASSERT_EQ(DrawSpriteRotated(100, 100, 2.0, c.angle, pair, 0, c.mirror), 0);
-    std::string where = "angle " + std::to_string(c.angle) + " mirror " + std::to_string(c.mirror);
-    expect_near(headless::pixel(c.red_x, c.red_y), {255, 0, 0}, 0, where + " red");
-    expect_near(headless::pixel(c.blue_x, c.blue_y), {0, 0, 255}, 0, where + " blue");
+    DrawSpriteRotated(300, 200, c.scale, 0.3, square, 0, 0);
+    long count = 0;
+    double sx = 0, sy = 0;
+    for (int y = 100; y < 300; ++y)
+      for (int x = 200; x < 400; ++x)
+        if (headless::pixel(x, y) != 0) ++count, sx += x + 0.5, sy += y + 0.5;
+    double area = 256 * c.scale * c.scale;
+    EXPECT_NEAR(count, area, area * 0.06 + 8) << "scale " << c.scale;
+    ASSERT_GT(count, 0);
+    EXPECT_NEAR(sx / count, 300, 0.6) << "scale " << c.scale;
+    EXPECT_NEAR(sy / count, 200, 0.6) << "scale " << c.scale;
   }
-  // scale 2 of a 4 x 2 picture covers 96..103 x 98..101 at angle 0
-  ClearScreen();
-  DrawSpriteRotated(100, 100, 2.0, 0.0, pair, 0, 0);
-  expect_near(headless::pixel(96, 98), {255, 0, 0}, 0, "top-left corner");
-  expect_near(headless::pixel(103, 101), {0, 0, 255}, 0, "bottom-right corner");
-  expect_near(headless::pixel(95, 100), {0, 0, 0}, 0, "left of it");
-  expect_near(headless::pixel(100, 102), {0, 0, 0}, 0, "below it");
 }
 
 TEST_F(VideoTest, ClipRectangleLimitsDrawing) {

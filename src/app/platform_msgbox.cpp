@@ -229,7 +229,9 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
   TTF_Quit();
   SDL_ShowCursor(cursor_was);
   if (game) {
+    // Hand the keyboard back: without a window manager raising alone does not.
     SDL_RaiseWindow(game);
+    SDL_SetWindowInputFocus(game);
     for (SDL_Event& e : for_game) SDL_PushEvent(&e);
   }
   quit_video();

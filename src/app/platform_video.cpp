@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "app/platform.h"
@@ -22,6 +23,13 @@ constexpr int kScreenW = 640, kScreenH = 480;
 // the game loads at once and well below any card that runs it.
 constexpr long long kVideoBudget = 256LL * 1024 * 1024;
 constexpr int kMaxBatchSprites = 4096;
+// SDL's software renderer fills turned triangles slowly (two 64-bit divisions a pixel) but copies
+// upright rectangles fast, so there small turned sprites are drawn from pre-turned copies kept in
+// one atlas texture. Angles are rounded to 1/256 turn: under 0.15 pixel at the corner of a
+// 32-pixel sprite.
+constexpr int kAtlasSize = 2048;
+constexpr int kAngleSteps = 256;
+constexpr double kMaxCachedExtent = 64.0;  // larger pictures are turned exactly, as triangles
 
 // One loaded picture, shared by every sprite cut from it.
 struct Image {
@@ -41,13 +49,30 @@ struct Sprite {
 struct BatchKey {
   int image = -1;
   int variant = 0;
+  bool atlas = false;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_Color colour{};
   bool operator==(const BatchKey& o) const {
-    return image == o.image && variant == o.variant && blend == o.blend &&
+    return image == o.image && variant == o.variant && atlas == o.atlas && blend == o.blend &&
            colour.r == o.colour.r && colour.g == o.colour.g && colour.b == o.colour.b &&
            colour.a == o.colour.a;
   }
+};
+
+struct TurnKey {
+  unsigned long long shape;  // sprite slot and generation, variant, mirror, angle, scale
+  Uint32 colour;             // tint and opacity, baked in: SDL's blits are fastest unmodulated
+  bool operator==(const TurnKey& o) const { return shape == o.shape && colour == o.colour; }
+};
+struct TurnKeyHash {
+  size_t operator()(const TurnKey& k) const {
+    return std::hash<unsigned long long>()(k.shape * 0x9E3779B97F4A7C15ull ^ k.colour);
+  }
+};
+
+struct AtlasEntry {
+  SDL_Rect place;  // in the atlas
+  int dx, dy;      // top left relative to the centre
 };
 
 struct Video {
@@ -63,6 +88,11 @@ struct Video {
   std::vector<Image*> images;
   std::vector<Sprite> sprites;
   long long texture_bytes = 0;
+  bool software = false;              // SDL's software renderer draws
+  SDL_Texture* atlas = nullptr;       // pre-turned sprites (software renderer only)
+  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  std::unordered_map<TurnKey, AtlasEntry, TurnKeyHash> turned;
+  std::vector<Uint32> scratch;
   // current batch
   BatchKey key;
   int batch_sprites = 0;
@@ -212,9 +242,9 @@ void present() {
   Video& s = v();
   if (!s.window || !s.renderer || !s.target) return;
   flush_batch();
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
   SDL_SetRenderTarget(s.renderer, nullptr);
+  int ow = 0, oh = 0;  // of the window now, not of the back buffer
+  SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   if (ow > 0 && oh > 0) {
@@ -260,11 +290,12 @@ SDL_Color draw_colour() {
 }
 
 // Starts or continues the batch for this sprite; false when nothing would be drawn.
-bool batch_for(const Sprite& sp, int transparent) {
+bool batch_for(const Sprite& sp, int transparent, bool atlas = false) {
   Video& s = v();
   Image* img = s.images[sp.image];
   BatchKey k;
   k.image = sp.image;
+  k.atlas = atlas;
   k.variant = (transparent || img->fully_opaque) ? 0 : 1;
   k.blend = sdl_blend(s.blend.mode, transparent);
   k.colour = draw_colour();
@@ -287,6 +318,105 @@ void add_quad(const Sprite& sp, const float (&px)[4], const float (&py)[4], bool
   for (int i = 0; i < 4; ++i)
     s.vertices.push_back(SDL_Vertex{{px[i], py[i]}, s.key.colour, {us[i], vs[i]}});
   for (int i : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + i);
+}
+
+// ---- the atlas of pre-turned sprites ----
+
+void atlas_reset() {
+  v().turned.clear();
+  v().shelf_x = v().shelf_y = v().shelf_h = 0;
+}
+
+void atlas_destroy() {
+  Video& s = v();
+  if (s.atlas) {
+    SDL_DestroyTexture(s.atlas);
+    s.texture_bytes -= (long long)kAtlasSize * kAtlasSize * 4;
+  }
+  s.atlas = nullptr;
+  atlas_reset();
+}
+
+// Room for w x h in the atlas; false only when the atlas must start over.
+bool atlas_room(int w, int h, SDL_Rect* out) {
+  Video& s = v();
+  if (s.shelf_x + w > kAtlasSize) {
+    s.shelf_y += s.shelf_h + 1;
+    s.shelf_x = 0;
+    s.shelf_h = 0;
+  }
+  if (s.shelf_y + h > kAtlasSize) return false;
+  *out = SDL_Rect{s.shelf_x, s.shelf_y, w, h};
+  s.shelf_x += w + 1;
+  s.shelf_h = std::max(s.shelf_h, h);
+  return true;
+}
+
+// The pre-turned copy of a sprite, made on first use; nullptr when it cannot be made.
+const AtlasEntry* turned_sprite(int handle, const Sprite& sp, int variant, int step, int scale_q,
+                                bool mirror, SDL_Color mod) {
+  Video& s = v();
+  if (!s.atlas) {
+    s.atlas = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                kAtlasSize, kAtlasSize);
+    if (!s.atlas) return nullptr;
+    s.texture_bytes += (long long)kAtlasSize * kAtlasSize * 4;
+    // Atlas quads are copied 1:1, where the filter changes nothing; but SDL's fast blending
+    // blits are only chosen for surfaces not marked "nearest".
+    SDL_SetTextureScaleMode(s.atlas, SDL_ScaleModeLinear);
+    atlas_reset();
+  }
+  TurnKey key;
+  key.shape = (unsigned long long)(handle & kIndexMask) |
+              (unsigned long long)(sp.generation & 0x3FF) << 20 |
+              (unsigned long long)variant << 30 | (unsigned long long)mirror << 31 |
+              (unsigned long long)step << 32 | (unsigned long long)scale_q << 40;
+  key.colour = (Uint32)mod.r << 24 | (Uint32)mod.g << 16 | (Uint32)mod.b << 8 | mod.a;
+  auto found = s.turned.find(key);
+  if (found != s.turned.end()) return &found->second;
+
+  const Image* img = s.images[sp.image];
+  const double scale = scale_q / 256.0, inv_scale = 1.0 / scale;
+  const double theta = step * (2 * M_PI / kAngleSteps);
+  const double c = std::cos(theta), sn = std::sin(theta);
+  const double hw = sp.rect.w * scale * 0.5, hh = sp.rect.h * scale * 0.5;
+  const double ex = std::fabs(hw * c) + std::fabs(hh * sn), ey = std::fabs(hw * sn) + std::fabs(hh * c);
+  const int x0 = (int)std::floor(-ex), y0 = (int)std::floor(-ey);
+  const int bw = (int)std::ceil(ex) - x0, bh = (int)std::ceil(ey) - y0;
+  SDL_Rect place;
+  if (!atlas_room(bw, bh, &place)) {
+    flush_batch();  // queued quads still point into the old contents
+    atlas_reset();
+    if (!atlas_room(bw, bh, &place)) return nullptr;
+  }
+  // Each destination pixel centre, turned back into the picture, picks the nearest texel.
+  s.scratch.assign((size_t)bw * bh, 0);
+  const SDL_Surface* src = img->pixels;
+  for (int j = 0; j < bh; ++j) {
+    double px = x0 + 0.5, py = y0 + j + 0.5;
+    double lx = px * c + py * sn, ly = -px * sn + py * c;
+    Uint32* out = &s.scratch[(size_t)j * bw];
+    for (int i = 0; i < bw; ++i, lx += c, ly -= sn) {
+      double u = (lx + hw) * inv_scale, w = (ly + hh) * inv_scale;
+      if (u < 0 || w < 0 || u >= sp.rect.w || w >= sp.rect.h) continue;
+      int tx = (int)u, ty = (int)w;
+      if (mirror) tx = sp.rect.w - 1 - tx;
+      Uint32 p = ((const Uint32*)((const Uint8*)src->pixels +
+                                  (size_t)(sp.rect.y + ty) * src->pitch))[sp.rect.x + tx];
+      if (variant == 1)
+        p |= 0xFF000000u;
+      else if (!img->has_alpha)
+        p = (p & 0x00FFFFFFu) ? (p | 0xFF000000u) : 0;
+      if (key.colour != 0xFFFFFFFFu) {
+        Uint32 a = (p >> 24) * mod.a / 255, r = ((p >> 16) & 255) * mod.r / 255;
+        Uint32 g = ((p >> 8) & 255) * mod.g / 255, b = (p & 255) * mod.b / 255;
+        p = a << 24 | r << 16 | g << 8 | b;
+      }
+      out[i] = p;
+    }
+  }
+  SDL_UpdateTexture(s.atlas, &place, s.scratch.data(), bw * 4);
+  return &(s.turned[key] = AtlasEntry{place, x0, y0});
 }
 
 headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y) {
@@ -323,9 +453,12 @@ void flush_batch() {
   ++mutable_counters().batches;
   if (s.renderer && !s.vertices.empty()) {
     Image* img = s.images[s.key.image];
-    SDL_Texture* t = img ? texture_of(img, s.key.variant) : nullptr;
+    SDL_Texture* t = s.key.atlas ? s.atlas : img ? texture_of(img, s.key.variant) : nullptr;
     if (t) {
-      SDL_SetTextureBlendMode(t, s.key.blend);
+      // Pre-turned copies have empty corners, so even an opaque draw blends them away.
+      SDL_BlendMode bm = s.key.atlas && s.key.blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND
+                                                                           : s.key.blend;
+      SDL_SetTextureBlendMode(t, bm);
       SDL_RenderGeometry(s.renderer, t, s.vertices.data(), (int)s.vertices.size(),
                          s.indices.data(), (int)s.indices.size());
     }
@@ -356,6 +489,7 @@ int video_init() {
     }
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
+    s.software = true;
     return 0;
   }
 
@@ -370,10 +504,15 @@ int video_init() {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!ws.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (ws.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   int w = std::max(1, (int)std::lround(kScreenW * ws.scale));
   int h = std::max(1, (int)std::lround(kScreenH * ws.scale));
-  s.window = SDL_CreateWindow(ws.title_utf8.c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, w, h, flags);
+  SDL_Rect desk;
+  if (!ws.windowed && SDL_GetDisplayBounds(0, &desk) == 0) {
+    // Cover the desktop even where no window manager honours the full-screen request.
+    x = desk.x, y = desk.y, w = desk.w, h = desk.h;
+  }
+  s.window = SDL_CreateWindow(ws.title_utf8.c_str(), x, y, w, h, flags);
   if (!s.window) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
     video_shutdown();
@@ -399,6 +538,7 @@ int video_init() {
     video_shutdown();
     return -1;
   }
+  s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                kScreenW, kScreenH);
   if (!s.target) {
@@ -424,6 +564,8 @@ void video_shutdown() {
   s.batch_sprites = 0;
   DeleteAllSprites(0);
   destroy_all_textures();
+  atlas_destroy();
+  s.software = false;
   input_stop();
   if (s.target) {
     SDL_DestroyTexture(s.target);
@@ -471,6 +613,11 @@ int ChangeWindowMode(int windowed) {
   ws.windowed = windowed != 0;
   SDL_Window* w = plat::main_window();
   if (!w) return 0;
+  SDL_Rect desk;
+  if (!ws.windowed && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &desk) == 0) {
+    SDL_SetWindowPosition(w, desk.x, desk.y);
+    SDL_SetWindowSize(w, desk.w, desk.h);
+  }
   if (SDL_SetWindowFullscreen(w, ws.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
   SDL_ShowCursor(ws.windowed ? SDL_ENABLE : SDL_DISABLE);
   if (ws.windowed) {
@@ -583,6 +730,7 @@ int DeleteAllSprites(int) {
   auto& s = v().sprites;
   for (int i = 0; i < (int)s.size(); ++i)
     if (s[i].image >= 0) DeleteSprite(plat::handle_of(i));
+  plat::atlas_reset();
   return 0;
 }
 
@@ -694,6 +842,34 @@ int DrawSpriteRotated(int cx, int cy, double scale, double angle, int handle, in
   plat::note_draw(rec);
   plat::Sprite* sp = plat::sprite_of(handle);
   if (!sp) return -1;
+  auto& st = v();
+  if (st.software && st.renderer) {
+    long step = std::lround(angle * (plat::kAngleSteps / (2 * M_PI))) % plat::kAngleSteps;
+    if (step < 0) step += plat::kAngleSteps;
+    double extent = std::max(sp->rect.w, sp->rect.h) * scale;
+    if (step != 0 && scale > 0 && extent <= plat::kMaxCachedExtent) {
+      int variant = (transparent || st.images[sp->image]->fully_opaque) ? 0 : 1;
+      int scale_q = (int)std::clamp(std::lround(scale * 256), 1L, 0xFFFFL);
+      const plat::AtlasEntry* e = plat::turned_sprite(handle, *sp, variant, (int)step, scale_q,
+                                                      mirror != 0, plat::draw_colour());
+      if (e) {
+        plat::batch_for(*sp, transparent, true);
+        float x0 = (float)(cx + e->dx), y0 = (float)(cy + e->dy);
+        float x1 = x0 + e->place.w, y1 = y0 + e->place.h;
+        constexpr float k = 1.0f / plat::kAtlasSize;
+        float u0 = e->place.x * k, u1 = (e->place.x + e->place.w) * k;
+        float v0 = e->place.y * k, v1 = (e->place.y + e->place.h) * k;
+        const SDL_Color col{255, 255, 255, 255};  // the colour is in the copy
+        int base = (int)st.vertices.size();
+        st.vertices.push_back(SDL_Vertex{{x0, y0}, col, {u0, v0}});
+        st.vertices.push_back(SDL_Vertex{{x1, y0}, col, {u1, v0}});
+        st.vertices.push_back(SDL_Vertex{{x1, y1}, col, {u1, v1}});
+        st.vertices.push_back(SDL_Vertex{{x0, y1}, col, {u0, v1}});
+        for (int i : {0, 1, 2, 0, 2, 3}) st.indices.push_back(base + i);
+        return 0;
+      }
+    }
+  }
   if (!plat::batch_for(*sp, transparent)) return 0;
   double hw = sp->rect.w * scale * 0.5, hh = sp->rect.h * scale * 0.5;
   double c = std::cos(angle), s = std::sin(angle);
