@@ -141,6 +141,7 @@ int check_sound_dir(const std::string& dir) {
     std::string err;
     if (!read_wav(dir + "/" + e.file, pcm, err)) {
       std::printf("%-20s MISSING (%s)\n", e.file, err.c_str());
+      std::fprintf(stderr, "%s\n", err.c_str());
       ++problems;
       continue;
     }
@@ -150,7 +151,10 @@ int check_sound_dir(const std::string& dir) {
     if (f.full_scale) verdict += " clipped";
     if (f.seconds < e.min_s || f.seconds > e.max_s) verdict += " length";
     if (f.peak_db > -0.9) verdict += " hot";
-    if (!verdict.empty()) ++problems;
+    if (!verdict.empty()) {
+      ++problems;
+      std::fprintf(stderr, "%s:%s\n", e.file, verdict.c_str());
+    }
     std::printf("%-20s %6.3f %3d %7.2f %7.2f %7.2f %5.2f %5.2f %s\n", e.file, f.seconds, pcm.channels, f.peak_db,
                 f.rms_db, f.loud_db, f.low, f.high, verdict.empty() ? "ok" : verdict.c_str());
   }
@@ -161,6 +165,7 @@ int check_sound_dir(const std::string& dir) {
     std::string err;
     if (!read_ogg(dir + "/" + t, pcm, err)) {
       std::printf("%-20s MISSING (%s)\n", t, err.c_str());
+      std::fprintf(stderr, "%s\n", err.c_str());
       ++problems;
       continue;
     }
@@ -173,7 +178,10 @@ int check_sound_dir(const std::string& dir) {
     if (sm.jump > 2.0) verdict += " seam-jump";
     if (sm.click > 1.0) verdict += " seam-click";
     if (sm.level_db > 9.0) verdict += " seam-level";
-    if (!verdict.empty()) ++problems;
+    if (!verdict.empty()) {
+      ++problems;
+      std::fprintf(stderr, "%s:%s\n", t, verdict.c_str());
+    }
     std::printf("%-20s %6.1f %7.2f %7.2f %5.2f %5.2f %6.2f %6.2f %6.2f %s\n", t, f.seconds, f.peak_db, f.rms_db, f.low,
                 f.high, sm.jump, sm.click, sm.level_db, verdict.empty() ? "ok" : verdict.c_str());
   }
