@@ -41,7 +41,7 @@ wait_window() {
 press() {
   local win=$1; shift
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  for k in "$@"; do xdotool keydown --window "$win" "$k"; sleep 0.06; xdotool keyup --window "$win" "$k"; sleep 0.03; done
+  for k in "$@"; do xdotool keydown "$k"; sleep 0.06; xdotool keyup "$k"; sleep 0.03; done
 }
 
 # shot WINDOW FILE: a screenshot of the window

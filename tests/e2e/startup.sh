@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.bash"
 before=$(cd "$WORK/game/save" && find . -type f -exec md5sum {} + | sort)
 t0=$(date +%s%N)
 start_game
-box=$(wait_window "^Quorvan４$" 10)
+box=$(wait_window "Quorvan" 10)  # the question box comes first
 press "$box" n
 win=$(wait_window "Holvenark" 10)
 
