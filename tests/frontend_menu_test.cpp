@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/sjis.h"
+#include "app/sound.h"
+#include "frontend/select.h"
 #include "frontend/menu.h"
 #include "frontend_support.h"
 
@@ -147,4 +149,54 @@ TEST_F(MenuTest, LongLabelsAreCutAndCountsClamped) {
   menu.cursor = 999;
   auto list = texts(draw_once(2));
   EXPECT_EQ(list.size(), (size_t)MENU_MAX_ITEMS);
+}
+
+namespace {
+// A silent 16-bit mono PCM WAV of the given length.
+std::string silent_wav(int milliseconds) {
+  const int rate = 22050, data = rate * milliseconds / 1000 * 2;
+  std::string w;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((char)(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w.push_back((char)(v >> (8 * i))); };
+  w += "RIFF";
+  u32(36 + data);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(data);
+  w.append((size_t)data, '\0');
+  return w;
+}
+}  // namespace
+
+TEST_F(MenuTest, CursorAndDecideSoundsComeFromTheirSlots) {
+  write_file("sound/wav_hit.wav", silent_wav(50));
+  write_file("sound/wav_get1.wav", silent_wav(50));
+  load_sound_effects();
+  menu_take_sounds(game_menu);
+  ASSERT_GE(game_menu.sound_cursor, 0);
+  ASSERT_GE(game_menu.sound_decide, 0);
+  std::vector<std::pair<bool, bool>> playing(1);  // at each flip: cursor, decide
+  Script script;
+  script.idle(1).hold(PAD_DOWN, 6).idle(4).press(PAD_Z);  // move on frame 1, decide on 11
+  q4::headless::set_input(0);
+  q4::headless::reset_counters();
+  q4::headless::set_frame_hook([&](long flip) {
+    playing.emplace_back(IsSoundPlaying(game_menu.sound_cursor) == 1,
+                         IsSoundPlaying(game_menu.sound_decide) == 1);
+    q4::headless::set_input(script.at(flip));
+  });
+  EXPECT_EQ(select_stage(), 2);
+  ASSERT_EQ(playing.size(), 13u);
+  // Flip k ends frame k - 1: the move sounds at once and only once, though down is held.
+  EXPECT_EQ(playing[1], std::make_pair(false, false));
+  EXPECT_EQ(playing[2], std::make_pair(true, false));
+  EXPECT_EQ(playing[7], std::make_pair(false, false));
+  EXPECT_EQ(playing[12], std::make_pair(false, true));
 }
