@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -434,6 +435,20 @@ headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, i
   return r;
 }
 
+// Mesa's software OpenGL calls itself accelerated, yet draws this game's sprites slower than
+// SDL's own software renderer does: there is no graphics card behind it.
+bool gl_is_software(SDL_Renderer* r, const SDL_RendererInfo& info) {
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = (GetString)SDL_GL_GetProcAddress("glGetString");
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  std::string n = (const char*)name;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (n.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 void destroy_all_textures() {
   for (Image* img : v().images)
     if (img) destroy_textures(img);
@@ -523,6 +538,11 @@ int video_init() {
   s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (s.renderer && (SDL_GetRendererInfo(s.renderer, &info) != 0 ||
                      !(info.flags & SDL_RENDERER_TARGETTEXTURE))) {
+    SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+  }
+  // A driver the player chose by hand is kept as it is.
+  if (s.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_is_software(s.renderer, info)) {
     SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
   }
