@@ -416,6 +416,75 @@ TEST(VideoHeadlessTest, SpritesLoadAndDrawCallsCountWithoutARenderer) {
   fs::remove_all(dir);
 }
 
+// The windowed path (target texture, letterbox, event pump) on SDL's window-less dummy driver.
+class DummyDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* var : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+      const char* old = std::getenv(var);
+      saved_.push_back({var, old ? old : "", old != nullptr});
+      setenv(var, "dummy", 1);
+    }
+  }
+  void TearDown() override {
+    ShutdownPlatform();
+    plat::core().window = plat::WindowSettings{};
+    for (const auto& [var, value, had] : saved_)
+      if (had) setenv(var.c_str(), value.c_str(), 1);
+      else unsetenv(var.c_str());
+  }
+  struct Saved {
+    std::string var, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(DummyDriverTest, WindowTakesItsSettingsAndReportsClosing) {
+  ChangeWindowMode(1);
+  SetWindowScale(1.5);
+  SetWindowTitle("Q4 \x83\x65\x83\x58\x83\x67");  // "Q4 テスト" in Shift-JIS
+  ASSERT_EQ(InitPlatform(), 0);
+  SDL_Window* w = plat::main_window();
+  ASSERT_NE(w, nullptr);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 960);
+  EXPECT_EQ(wh, 720);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Q4 テスト");
+  SetWindowScale(1.0);
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_EQ(ww, 640);
+
+  // drawing reaches the back buffer, which a screenshot reads
+  char tmpl[] = "/tmp/q4videoXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  write_bmp24(dir / "p.bmp", 4, 4, [](int, int) { return Rgb{10, 200, 30}; });
+  int sprite = LoadSprite((dir / "p.bmp").c_str(), 0);
+  ASSERT_GE(sprite, 0);
+  SetBlendMode(BLEND_NONE, 255);
+  DrawSprite(2, 2, sprite, 0);
+  ASSERT_EQ(SaveScreenRegion(0, 0, 8, 8, (dir / "s.bmp").c_str(), 0, 80, -1), 0);
+  SDL_Surface* shot = SDL_LoadBMP((dir / "s.bmp").c_str());
+  ASSERT_NE(shot, nullptr);
+  Uint32 p = 0;
+  std::memcpy(&p, (Uint8*)shot->pixels + 3 * shot->pitch + 3 * shot->format->BytesPerPixel,
+              shot->format->BytesPerPixel);
+  Uint8 r, g, b;
+  SDL_GetRGB(p, shot->format, &r, &g, &b);
+  EXPECT_EQ((int)g, 200);
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(FlipScreen(), 0);
+  fs::remove_all(dir);
+
+  EXPECT_EQ(ProcessMessage(), 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_LT(ProcessMessage(), 0);
+}
+
 TEST(InputMappingTest, KeyboardKeysSetTheirBits) {
   struct Case {
     SDL_Scancode key;
