@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/platform.h"
 #include "records/ranking.h"
+#include "records/save_files.h"
 #include "test_support.h"
 
 using namespace q4;
@@ -291,4 +293,149 @@ TEST_F(RankingFiles, ServerAddress) {
   write_file("save/url.txt", std::string(5000, 'h'));
   load_server_address(net_ranking);
   EXPECT_EQ(net_ranking.server_address, "") << "an address cut short would go elsewhere";
+}
+
+// ---- the list view and the menu ----
+
+TEST(RankingList, ScrollKeepsTheCursorOnTheThirteenthLine) {
+  struct Case {
+    int cursor, first;
+  } cases[] = {{0, 0}, {12, 0}, {13, 1}, {50, 38}, {86, 74}, {87, 75}, {99, 75}};
+  for (auto c : cases) EXPECT_EQ(ranking_list_first_row(c.cursor), c.first) << c.cursor;
+}
+
+TEST(RankingList, HeldDirectionRepeatsFromThe32ndFrame) {
+  RankingListState s;
+  ranking_list_step(s, 0, 0, 0x10, 0x20);  // the view starts locked
+  std::vector<int> moved_on;
+  for (int frame = 1; frame <= 120; ++frame)
+    if (ranking_list_step(s, PAD_DOWN, 0, 0x10, 0x20) == LIST_MOVED) moved_on.push_back(frame);
+  ASSERT_GE(moved_on.size(), 3u);
+  EXPECT_EQ(moved_on[0], 1);
+  EXPECT_EQ(moved_on[1], 32);
+  EXPECT_EQ(moved_on[2], 33);
+  EXPECT_EQ(s.cursor, 1 + (120 - 31));
+  for (int frame = 0; frame < 100; ++frame) ranking_list_step(s, PAD_DOWN, 0, 0x10, 0x20);
+  EXPECT_EQ(s.cursor, 99) << "stops at place 100";
+
+  // A release and a new press moves at once again.
+  ranking_list_step(s, 0, 0, 0x10, 0x20);
+  EXPECT_EQ(ranking_list_step(s, PAD_UP, 0, 0x10, 0x20), LIST_MOVED);
+  EXPECT_EQ(ranking_list_step(s, PAD_UP, 0, 0x10, 0x20), LIST_NONE);
+}
+
+TEST(RankingList, CategoriesAndLeaving) {
+  RankingListState s;
+  s.lock = false;
+  s.category = 0;
+  EXPECT_EQ(ranking_list_step(s, PAD_LEFT, 0, 0x10, 0x20), LIST_CATEGORY);
+  EXPECT_EQ(s.category, 8);
+  ranking_list_step(s, 0, 0, 0x10, 0x20);
+  ranking_list_step(s, PAD_RIGHT, 0, 0x10, 0x20);
+  EXPECT_EQ(s.category, 0);
+
+  // A downloaded table has one category: left and right do nothing, decide leaves.
+  RankingListState d;
+  d.lock = false;
+  EXPECT_EQ(ranking_list_step(d, PAD_RIGHT, 1, 0x10, 0x20), LIST_NONE);
+  EXPECT_EQ(d.category, 1);
+  EXPECT_EQ(ranking_list_step(d, 0x10, 1, 0x10, 0x20), LIST_LEAVE);
+  RankingListState d2;
+  d2.lock = false;
+  EXPECT_EQ(ranking_list_step(d2, 0x20 | 0x40, 1, 0x10, 0x20), LIST_LEAVE) << "a bit test";
+
+  // Decide opens the detail view once, however long it is held.
+  RankingListState l;
+  l.lock = false;
+  int details = 0;
+  for (int frame = 0; frame < 200; ++frame)
+    details += ranking_list_step(l, 0x10, 0, 0x10, 0x20) == LIST_DETAIL;
+  EXPECT_EQ(details, 1);
+}
+
+namespace {
+class RankingScreens : public q4test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    default_keys();
+    ranking_clear(net_ranking);
+    for (int p = 0; p < 30; ++p) set_ranking_entry(net_ranking.ranking_table, p, 1, entry(900 - p, p));
+    ASSERT_EQ(ranking_save(net_ranking), 0);
+  }
+  void TearDown() override {
+    headless::set_frame_hook(nullptr);
+    headless::set_recording(false);
+    HeadlessTest::TearDown();
+  }
+  // Inputs held over frame ranges: {first frame, frames, mask}.
+  struct Hold {
+    long from, frames;
+    int mask;
+  };
+  void script(std::vector<Hold> holds) {
+    headless::reset_counters();
+    headless::set_input(0);
+    headless::set_frame_hook([holds](long flip) {
+      if (flip > 5000) throw std::runtime_error("screen never ended");
+      int mask = 0;
+      for (const Hold& h : holds)
+        if (flip >= h.from && flip < h.from + h.frames) mask = h.mask;
+      headless::set_input(mask);
+    });
+  }
+};
+}  // namespace
+
+TEST_F(RankingScreens, MenuOpensTheListWhichScrollsWithAHeldKey) {
+  // Decide on the local ranking, hold down for 40 frames, then cancel twice.
+  script({{5, 1, 0x10}, {20, 40, PAD_DOWN}, {80, 1, 0x20}, {90, 1, 0x20}});
+  headless::set_recording(true);
+  ranking_menu(net_ranking);
+  // The list marker ">" is centred at x = 2; its last place is row 10 (moves on the first
+  // frame and frames 32..40 of the hold), still on the first page.
+  int last_y = -1;
+  for (const auto& r : headless::draw_log())
+    if (r.op == headless::DrawRecord::Rotated && r.x == 2) last_y = r.y;
+  EXPECT_EQ(last_y, 64 + 16 * 10 + 8);
+  EXPECT_EQ(net_ranking.ranking_table.rows[0].score[1], 900) << "browsing changes nothing";
+}
+
+TEST_F(RankingScreens, ResetEmptiesEveryCategoryAndTheFile) {
+  set_ranking_entry(net_ranking.ranking_table, 0, 7, entry(5, 1));
+  script({{5, 1, PAD_DOWN}, {10, 1, 0x10}, {20, 1, 0x20}});
+  ranking_menu(net_ranking);
+  for (int c = 0; c < RANK_CATEGORIES; ++c) EXPECT_EQ(net_ranking.ranking_table.rows[0].score[c], 0);
+  EXPECT_EQ(read_file("save/rank_list2.dat"), std::string(RANK_FILE_BYTES, '\0'));
+}
+
+TEST_F(RankingScreens, NetworkItemsFailWithoutAServer) {
+  // Net ranking then upload: each shows its failure and returns to the menu.
+  script({{5, 1, PAD_DOWN}, {7, 1, PAD_DOWN}, {9, 1, 0x10}, {100, 1, PAD_DOWN}, {102, 1, 0x10},
+          {200, 1, 0x20}});
+  ranking_menu(net_ranking);
+  EXPECT_GE(headless::counters().flips, 200);
+}
+
+TEST_F(RankingScreens, InsertAsksForANameOnlyWhenTheScoreQualifies) {
+  int32_t stages[8][6] = {};
+  stages[1][0] = 1234;
+  for (int p = 30; p < 100; ++p) set_ranking_entry(net_ranking.ranking_table, p, 1, entry(100, p));
+  script({});
+  EXPECT_EQ(ranking_insert(net_ranking, 99, 0, 60, 1, stages, 1, 2, 3, 4), 1);
+  EXPECT_EQ(headless::counters().flips, 0) << "no name entry";
+
+  net_ranking.player_name = "KAI";
+  script({{40, 1, 0x10}});  // decide on the end cell as soon as input is read
+  EXPECT_EQ(ranking_insert(net_ranking, 100, 3, 60, 1, stages, 1, 2, 3, 4), 0);
+  ranking_sort(net_ranking, 1);
+  RankingEntry e = ranking_entry(net_ranking.ranking_table, 99, 1);
+  EXPECT_EQ(e.score, 100);
+  EXPECT_STREQ(e.name, "KAI") << "after the older entries of 100";
+  EXPECT_EQ(e.character, 3);
+  EXPECT_EQ(e.stages[1][0], 1234);
+  EXPECT_EQ(e.crabs, 4);
+  EXPECT_EQ(std::strlen(e.date), 8u);
+  EXPECT_EQ(e.date[2], '/');
+  EXPECT_EQ(read_file("save/name.dat"), "KAI");
 }

@@ -133,6 +133,12 @@ RankingListAction ranking_list_step(RankingListState& s, int input, int mode, in
 void ranking_show(NetRanking& ranking, const RankingTable& table, int category, int mode);
 void ranking_detail(NetRanking& ranking, int place, const RankingTable& table, int category);
 
+// The title's "ﾗﾝｷﾝｸﾞ" and "ﾊｲｽｺｱ ｱｯﾌﾟﾛｰﾄﾞ" items, in the form the title opens screens (the
+// shared menu is rebuilt by the title afterwards). Both return 0.
+struct GameMenu;
+int ranking_menu_screen(GameMenu& menu);
+int upload_screen(GameMenu& menu);
+
 // The network ranking plugs in here. Without it a download fails with "ｾﾂｿﾞｸｼｯﾊﾟｲ" and an
 // upload with "ﾌｧｲﾙｵｰﾌﾟﾝｼｯﾊﾟｲ", as with no server address.
 using RankingDownload = int (*)(NetRanking& ranking, RankingTable& table, int category);

@@ -217,6 +217,16 @@ void ranking_show(NetRanking& ranking, const RankingTable& table, int category, 
   DeleteSprite(background);
 }
 
+int ranking_menu_screen(GameMenu&) {
+  ranking_menu(net_ranking);
+  return 0;
+}
+
+int upload_screen(GameMenu&) {
+  upload_high_scores_or_fail(net_ranking);
+  return 0;
+}
+
 void ranking_menu(NetRanking& ranking) {
   constexpr int ITEMS = 5;
   int cursor = 0, category = 1;
