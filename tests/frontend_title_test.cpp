@@ -98,7 +98,8 @@ TEST_F(TitleTest, DecideFollowsTheBinding) {
 TEST_F(TitleTest, ReplayMenuValueDecidesWhetherTheTitleEnds) {
   replay_value = 2;
   EXPECT_EQ(outcome(Script().idle(1).presses({DOWN, Z})), "replay,result=2");
-  EXPECT_EQ(presented(), 4);  // the title ended on the frame of the decide
+  // The title leaves on the frame of the decide without presenting it again.
+  EXPECT_EQ(presented(), 3);
 }
 
 TEST_F(TitleTest, EmptyScreenEntriesReturnAtOnce) {
@@ -215,4 +216,18 @@ TEST_F(TitleTest, ConfigItemReachesKeyConfiguration) {
   // its back item, so the next press leaves; title again: start.
   EXPECT_EQ(outcome(Script().idle(1).presses({DOWN, DOWN, Z, Z, Z})), "result=1");
   EXPECT_EQ(read_file("save/key.dat").size(), 32u);
+}
+
+TEST_F(TitleTest, ReplayItemOpensTheLoadMenu) {
+  title_screens = saved_screens;  // the game's own entries
+  write_file("save/replay_01.dat", demo_file(2, 1, 0x44));
+  // Leaving the load menu with cancel keeps the title running; the next decide starts.
+  EXPECT_EQ(outcome(Script().idle(1).presses({DOWN, Z, X, Z})), "result=1");
+  // Loading slot 1 ends the title with the slot's game and header.
+  std::memset(replay_buffer, 0, REPLAY_BYTES);
+  EXPECT_EQ(outcome(Script().idle(1).presses({DOWN, Z, DOWN, Z})), "result=2");
+  EXPECT_EQ(GameStats[CHARACTER], 2);
+  EXPECT_EQ(GameStats[DIFFICULTY], 1);
+  EXPECT_EQ(replay_buffer[REPLAY_BYTES - 1], 0x44);
+  EXPECT_EQ(presented(), 8);
 }

@@ -8,10 +8,19 @@
 #include "app/sjis.h"
 #include "frontend/key_config.h"
 #include "player/stats.h"
+#include "records/ranking.h"
+#include "records/replay.h"
 
 namespace q4 {
 
-TitleScreens title_screens{nullptr, key_config_menu, nullptr, nullptr, nullptr};
+namespace {
+int open_ranking_menu(GameMenu&) {
+  ranking_menu(net_ranking);
+  return 0;
+}
+}  // namespace
+
+TitleScreens title_screens{replay_load_menu, key_config_menu, open_ranking_menu, nullptr, nullptr};
 
 namespace {
 enum TitleItem : int { ITEM_START, ITEM_REPLAY, ITEM_CONFIG, ITEM_RANKING, ITEM_UPLOAD,
@@ -82,12 +91,16 @@ int run_title_menu(GameMenu& m) {
         }
         // Sub-screens reuse the menu object: rebuild the title, cursor back on "ｽﾀｰﾄ".
         title_setup(m);
-        if (item == ITEM_START || (item == ITEM_REPLAY && value == TITLE_PLAY_REPLAY)) {
+        if (item == ITEM_START) {
           m.result = value;
           m.done = 1;
         } else {
-          // Start a fresh title frame rather than present this one's leftovers (a sub-screen
-          // has already presented its own frames).
+          if (item == ITEM_REPLAY && value == TITLE_PLAY_REPLAY) {
+            m.result = value;
+            m.done = 1;
+          }
+          // A sub-screen has presented its own frames: what is drawn of this one is stale, so
+          // start afresh (or leave) rather than present it.
           ClearScreen();
           continue;
         }
