@@ -8,8 +8,13 @@
 #include "app/present.h"
 #include "app/sjis.h"
 #include "app/sound.h"
+#include "frontend/menu.h"
 #include "player/stats.h"
+#include "records/ranking.h"
 #include "records/save_files.h"
+#include "world/assets.h"
+#include "world/pools.h"
+#include "world/stage_loop.h"
 
 #ifndef Q4_ARCHIVE_KEY
 #define Q4_ARCHIVE_KEY "9063"
@@ -64,10 +69,20 @@ int start_up() {
   fill_music_table();
   // 8: a missing demo leaves the buffer as it was.
   ReadFileBytes("save\\replay_00.dat", replay_buffer, REPLAY_BYTES);
+  // 9
+  load_common_graphics();
+  // 10
+  load_player_name(net_ranking);
+  load_server_address(net_ranking);
+  ranking_load(net_ranking);
+  menu_take_sounds();
+  menu_load_graphics();
   // 11
   for (int i = 0; i < 16; ++i) GameStats[i] = 0;
   SetTextSize(24);
   build_trig_tables();
+  // 12 (the side-panel gauge width is a constant of the stage drawing)
+  set_pool_slot_counts();
   // 13, 14, 15
   load_config();
   load_keys();
@@ -77,6 +92,21 @@ int start_up() {
   draw_start_prompt();
   present_frame();
   return 0;
+}
+
+void reset_run() {
+  GameStats[SCORE] = 0;
+  GameStats[OPTION_COUNT] = 0;
+  GameStats[EXTEND_PROGRESS] = 0;
+  GameStats[PAUSED] = 0;
+  for (int w = PAUSE_RELEASE; w <= CRABS; ++w) GameStats[w] = 0;
+  GameStats[BOMBS] = GameStats[BOMB_MAX] < 3 ? GameStats[BOMB_MAX] : 3;
+  replay_frame = 32;
+  run_over = 0;
+  player_pool.lives[0] = 3;
+  PointsLog = PointsLogRing{};
+  for (auto& row : StageScores)
+    for (int32_t& v : row) v = 0;
 }
 
 int run_game() {

@@ -9,5 +9,7 @@ int read_edition();
 // Start-up steps up to the start prompt; -1 when the platform cannot start.
 int start_up();
 int run_game();
+// Per-run reset: at the start of a run and after each continue.
+void reset_run();
 
 }  // namespace q4
