@@ -1,0 +1,291 @@
+#include "player/draw_stage.h"
+
+#include "app/globals.h"
+#include "app/mathutil.h"
+#include "app/platform.h"
+#include "app/present.h"
+#include "app/sjis.h"
+#include "player/effects.h"
+#include "player/stats.h"
+#include "records/save_files.h"
+#include "world/assets.h"
+#include "world/map.h"
+#include "world/stage_loop.h"
+
+namespace q4 {
+
+void (*draw_messages_hook)() = nullptr;
+
+namespace {
+
+constexpr double RADIANS_PER_STEP = 0.006135;
+constexpr int RED_FLASH = 61;       // enemies are drawn red while flash exceeds this
+constexpr int OVERLAY_FLASH = 30;   // score and health shown while flash exceeds this
+constexpr int GAUGE_STRIP_WIDTH = 114;
+constexpr int HEALTH_STRIP_WIDTH = 64;
+constexpr int DEBUG_KEY_BIT = 0x100;
+
+// Sub-images cut from the gauge strips each frame; the previous cut is deleted first.
+int bomb_bar_cut = -1;
+int graze_bar_cut = -1;
+int health_bar_cut = -1;
+
+int recut(int& handle, int width, int height, int source) {
+  if (handle != -1) DeleteSprite(handle);
+  handle = width > 0 ? MakeSubSprite(0, 0, width, height, source) : -1;
+  return handle;
+}
+
+int pool_end(const ObjectPool& p) { return p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS; }
+bool drawn(int state) { return state != STATE_FREE && state != STATE_HIDDEN; }
+
+void draw_object(ObjectPool& p, int s, int mirror) {
+  DrawSpriteRotated(object_screen_x(p.x[s]), object_screen_y(p.y[s]), p.scale[s] / 65536.0,
+                    p.draw_angle[s] * RADIANS_PER_STEP, slot_graphic(p, s), 1, mirror);
+}
+
+void draw_enemy(ObjectPool& e, int s, bool may_flash) {
+  SetBlendMode(BLEND_ALPHA, e.alpha[s]);
+  const bool red = may_flash && e.flash[s] > RED_FLASH;
+  if (red) SetDrawTint(255, 0, 0);
+  draw_object(e, s, e.mirror[s]);
+  if (red) SetDrawTint(255, 255, 255);
+}
+
+void draw_enemy_overlays(ObjectPool& e, int s) {
+  if (e.state[s] != STATE_ACTIVE || e.flash[s] <= OVERLAY_FLASH || e.layer[s] <= 1 ||
+      e.hp[s] <= 10 || e.hit_class[s] <= 1)
+    return;
+  const int sx = object_screen_x(e.x[s]), sy = object_screen_y(e.y[s]);
+  if (config_options[OPT_ENEMY_SCORE] != 0)
+    draw_number_faded(fonts, sx, sy - 16, score_with_factors(e.points[s]), 5, 255, 255, 3);
+  if (config_options[OPT_ENEMY_GAUGE] != 0) {
+    SetBlendMode(BLEND_ALPHA, 255);
+    DrawSprite(sx, sy, side_panels.health_frame, 1);
+    const HealthBar bar = health_bar(e.hp[s], e.hp_max[s]);
+    const int cut = recut(health_bar_cut, bar.width, 4, side_panels.health_strip);
+    SetDrawTint(bar.r, bar.g, bar.b);
+    DrawSprite(sx + 2, sy + 2, cut, 1);
+    SetDrawTint(255, 255, 255);
+  }
+}
+
+void draw_pods_and_ship(ObjectPool& p) {
+  const int end = pool_end(p) < 128 ? pool_end(p) : 128;
+  for (int s = 1; s < end; ++s) {
+    if (p.state[s] == STATE_FREE) continue;
+    SetBlendMode(BLEND_ALPHA, p.alpha[s]);
+    draw_object(p, s, 0);
+  }
+  if (GameStats[GAME_OVER_TIMER] < 30 && p.state[0] != STATE_FREE) {
+    SetBlendMode(BLEND_ALPHA, p.alpha[0]);
+    draw_object(p, 0, 0);
+  }
+  if (GameStats[INVULN_TIMER] > 0 && GameStats[GAME_OVER_TIMER] == 0) {
+    SetBlendMode(BLEND_ALPHA, 255);
+    const int frame = (replay_frame / 4) % 4;
+    DrawSpriteRotated(object_screen_x(p.x[0]), object_screen_y(p.y[0]), 1.0, 0.0,
+                      explosion_pool.sprite_table[10][frame < 0 ? 0 : frame], 1, 0);
+  }
+}
+
+// Hearts and bombs along the top of the right panel; only as many as fit on the screen.
+void draw_icon_row(const int* icons, int count, int phase, int y) {
+  constexpr int MAX_VISIBLE = 10;  // 532 + 12 * 9 still shows; further ones are off-screen
+  const int n = count < MAX_VISIBLE ? count : MAX_VISIBLE;
+  for (int j = 0; j < n; ++j)
+    DrawSpriteRotated(532 + 12 * j, y, 1.0, 0.0, icons[(j + phase) % 8], 1, 0);
+}
+
+void draw_right_panel() {
+  SetBlendMode(BLEND_ALPHA, 255);
+  const int h0 = anim_frames[0] & 7, h1 = anim_frames[1] & 7;
+  draw_icon_row(side_panels.hearts, player_pool.lives[0], h0, 16);
+  draw_icon_row(side_panels.bombs, GameStats[BOMBS], h1, 32);
+  DrawSprite(522, 64, side_panels.gauge_frame[0], 1);
+  DrawSprite(524, 80, recut(bomb_bar_cut, bomb_gauge_width(GameStats[BOMB_GAUGE]), 16,
+                            side_panels.gauge_strip), 1);
+  DrawSprite(522, 128, side_panels.gauge_frame[1], 1);
+  DrawSprite(524, 144, recut(graze_bar_cut, graze_gauge_width(GameStats[GRAZE_GAUGE]), 16,
+                             side_panels.gauge_strip), 1);
+}
+
+const char* difficulty_label() {
+  if (score_attack_stage != 0) return SJ("ｽｺｱｱﾀｯｸ");
+  switch (GameStats[DIFFICULTY]) {
+    case 0: return SJ("ｶﾝﾀﾝ");
+    case 2: return SJ("ﾑｽﾞｶｼｲ");
+    default: return SJ("ﾌﾂｳ");
+  }
+}
+
+void draw_left_panel() {
+  draw_number(-16, 0, GameStats[SCORE], 10, 1);
+  draw_text(8, 32, difficulty_label(), 1);
+  draw_text(8, 64, SJ("ﾕｳﾊﾞｸ"), 1);
+  draw_number(8, 80, GameStats[CHAIN_COUNT], 8, 1);
+  draw_text(8, 112, SJ("Maxﾕｳﾊﾞｸ"), 1);
+  draw_number(8, 128, GameStats[CHAIN_MAX], 8, 1);
+  draw_text(8, 160, SJ("ﾎﾞｰﾅｽ"), 1);
+  const int level = clamp(0, GameStats[MEDAL_LEVEL], SPRITE_FRAMES - 1);
+  SetBlendMode(BLEND_ALPHA, 255);
+  DrawSpriteRotated(40, 208, 1.0, 0.0, item_pool.sprite_table[3][level], 1, 0);
+}
+
+void draw_score_table() {
+  static const char* const labels[6] = {"ｳﾁｺﾐ ", "ｷﾝｶｲ ", "ﾃｷﾊｶｲ", "ｸﾝｼｮｳ", "ﾎﾞﾑ  ", "ｺﾞｳｹｲ"};
+  const int row = GameStats[STAGE_INDEX];
+  const bool valid_row = row >= 0 && row < STAGE_SCORE_ROWS;
+  int total = 0;
+  for (int j = 0; j < 6; ++j) {
+    draw_text(6, 296 + 8 * j, SJ(labels[j]), 3);
+    const int v = valid_row ? StageScores[row][j] : 0;
+    total += v;
+    if (j < 5) draw_number(48, 296 + 8 * j, v, 7, 3);
+  }
+  draw_number(48, 336, total, 7, 3);
+  static const char* const counters[4] = {"ﾂｶｯﾀﾎﾞﾑ", "ｼﾎﾞｳｶｲｽｳ", "ﾎﾞﾑﾎﾞｰﾅｽ", "ﾄｯﾀｶﾆﾉｶｽﾞ"};
+  const int values[4] = {GameStats[BOMBS_USED], GameStats[DEATHS], GameStats[BOMB_BONUS_COUNT],
+                         GameStats[CRABS]};
+  for (int j = 0; j < 4; ++j) {
+    draw_text(6, 352 + 8 * j, SJ(counters[j]), 3);
+    draw_number(48, 352 + 8 * j, values[j], 7, 3);
+  }
+  draw_text(6, 392, SJ("ｺﾝﾃｨﾆｭｰ"), 3);
+  draw_number(48, 392, GameStats[CONTINUED], 7, 3);
+  int total_bytes = 0, free_bytes = 0;
+  GetVideoMemory(&total_bytes, &free_bytes);
+  draw_text(0, 448, "VRAM (KByte)", 3);
+  draw_number(40, 456, free_bytes / 1000, 6, 3);
+  draw_number(40, 464, total_bytes / 1000, 6, 3);
+}
+
+void draw_debug() {
+  draw_text(120, 0, "  No   S   F   MD    X   Y", 3);
+  ObjectPool& e = enemy_pool;
+  int rows = 0;
+  for (int s = 0; s < pool_end(e) && rows < 63; ++s) {
+    if (e.state[s] == STATE_FREE) continue;
+    const int y = 8 * ++rows;
+    draw_number_faded(fonts, 120, y, s, 3, 255, 200, 3);
+    draw_number_faded(fonts, 144, y, e.kind[s], 3, 255, 200, 3);
+    draw_number_faded(fonts, 168, y, e.state[s], 3, 255, 200, 3);
+    draw_number_faded(fonts, 192, y, e.phase[s], 3, 255, 200, 3);
+    draw_number_faded(fonts, 222, y, e.x[s] / 1024, 4, 255, 200, 3);
+    draw_number_faded(fonts, 252, y, e.y[s] / 1024, 4, 255, 200, 3);
+    draw_number_faded(fonts, 276, y, e.tx[s] / 1024, 4, 255, 200, 3);
+    draw_number_faded(fonts, 300, y, e.ty[s] / 1024, 4, 255, 200, 3);
+  }
+  static const PoolId counted[5] = {POOL_ENEMIES, POOL_SHOTS, POOL_BULLETS, POOL_EXPLOSIONS,
+                                    POOL_ITEMS};
+  int sum = 0;
+  for (int k = 0; k < 5; ++k) {
+    const int live = count_live(pools[counted[k]]);
+    sum += live;
+    draw_text(0, 176 + 8 * k, pool_label(counted[k]), 3);
+    draw_number(0, 176 + 8 * k, live, 8, 3);
+  }
+  draw_text(0, 224, "Zenbu", 3);
+  draw_number(0, 224, sum, 8, 3);
+  draw_text(0, 232, "Key", 3);
+  const int key = replay_frame >= 0 && replay_frame < REPLAY_BYTES ? replay_buffer[replay_frame] : 0;
+  draw_number(0, 232, key, 8, 3);
+  draw_text(576, 192, "Get Pts", 3);
+  for (int k = 0; k < 32; ++k) {
+    const int index = ((PointsLog.index + k) % 32 + 32) % 32;
+    draw_number(592, 464 - 8 * k, PointsLog.entries[index], 5, 3);
+  }
+}
+
+}  // namespace
+
+int bomb_gauge_width(int bomb_gauge) {
+  return clamp(0, bomb_gauge * 110 / 128, GAUGE_STRIP_WIDTH);
+}
+
+int graze_gauge_width(int graze_gauge) {
+  return clamp(0, graze_gauge * 110 / 1023, GAUGE_STRIP_WIDTH);
+}
+
+HealthBar health_bar(int hp, int hp_max) {
+  HealthBar bar{};
+  bar.width = hp_max + 1 > 0 ? clamp(0, hp * HEALTH_STRIP_WIDTH / (hp_max + 1), HEALTH_STRIP_WIDTH)
+                             : 0;
+  // An enemy made without a maximum counts as at full health.
+  const int level = hp_max > 0 ? hp * 256 / hp_max : 256;
+  bar.r = clamp(0, (255 - level) * 4, 255);
+  bar.g = clamp(0, 2 * level - 128, 255);
+  bar.b = 0;
+  return bar;
+}
+
+int object_screen_x(int x) { return shake_x / 1024 + x / 1024 + camera_offset + 320; }
+int object_screen_y(int y) { return shake_y / 1024 + y / 1024; }
+
+void draw_pool(ObjectPool& p) {
+  const int n = pool_end(p);
+  for (int s = 0; s < n; ++s) {
+    if (!drawn(p.state[s])) continue;
+    if (p.additive[s])
+      SetBlendMode(BLEND_ADD, 255);
+    else
+      SetBlendMode(BLEND_ALPHA, p.alpha[s]);
+    draw_object(p, s, 0);
+  }
+}
+
+void draw_enemies(ObjectPool& e, int pass) {
+  const int n = pool_end(e);
+  if (pass == 0) {
+    for (int s = 0; s < n; ++s)
+      if (drawn(e.state[s]) && e.layer[s] == 1) draw_enemy(e, s, false);
+    for (int s = 0; s < n; ++s)
+      if (drawn(e.state[s]) && (e.layer[s] == 2 || e.layer[s] == 3)) draw_enemy(e, s, true);
+    return;
+  }
+  for (int s = 0; s < n; ++s)
+    if (drawn(e.state[s]) && e.layer[s] == 4) draw_enemy(e, s, true);
+  if (config_options[OPT_ENEMY_SCORE] == 0 && config_options[OPT_ENEMY_GAUGE] == 0) return;
+  for (int s = 0; s < n; ++s) draw_enemy_overlays(e, s);
+}
+
+void release_gauge_cuts() {
+  for (int* h : {&bomb_bar_cut, &graze_bar_cut, &health_bar_cut}) {
+    if (*h != -1) DeleteSprite(*h);
+    *h = -1;
+  }
+}
+
+void draw_stage() {
+  update_camera();
+  SetBlendMode(BLEND_ALPHA, 255);
+  draw_map_layer(0);
+  draw_map_layer(1);
+  draw_enemies(enemy_pool, 0);
+  SetBlendMode(BLEND_ALPHA, 255);
+  draw_map_layer(2);
+  draw_enemies(enemy_pool, 1);
+  draw_effects(explosion_pool, 0);
+  draw_pool(item_pool);
+  draw_pool(shot_pool);
+  draw_pods_and_ship(player_pool);
+  draw_effects(explosion_pool, 1);
+  draw_pool(bullet_pool);
+  if (draw_messages_hook) draw_messages_hook();
+
+  SetBlendMode(BLEND_ALPHA, 255);
+  DrawSpriteRotated(60, 240, 1.0, 0.0, side_panels.panels[0], 1, 0);
+  DrawSpriteRotated(580, 240, 1.0, 0.0, side_panels.panels[1], 1, 0);
+  draw_right_panel();
+  draw_left_panel();
+  if (config_options[OPT_SCORE_TABLE] != 0) draw_score_table();
+  draw_number(0, 472, frame_timer.measured_fps + 1, 3, 3);
+
+  if (user_paused) {
+    const unsigned dark = MakeColor(8, 8, 8);
+    for (int j = 0; j < 240; ++j) DrawLineSegment(0, 2 * j, 640, 2 * j, dark, 1);
+  }
+  if (debug_mode && (ReadInputMask() & DEBUG_KEY_BIT)) draw_debug();
+}
+
+}  // namespace q4

@@ -1,0 +1,157 @@
+#include "player/effects.h"
+
+#include <cstdio>
+
+#include "app/mathutil.h"
+#include "app/platform.h"
+#include "app/present.h"
+#include "enemy/primitives.h"
+#include "player/draw_stage.h"
+#include "player/items.h"
+#include "records/save_files.h"
+#include "world/map.h"
+#include "world/stage_loop.h"
+
+namespace q4 {
+
+namespace {
+
+constexpr double RADIANS_PER_STEP = 0.006135;
+
+bool is_popup(int kind) { return kind >= EFFECT_POPUP && kind <= EFFECT_POPUP_LAST; }
+bool is_notice(int kind) { return kind >= EFFECT_NOTICE && kind <= EFFECT_NOTICE_LAST; }
+
+void play_fragment(ObjectPool& p, int s, int fade) {
+  const int kind = p.kind[s];
+  if (p.reg49[s] < 256) ++p.reg49[s];
+  const int a = wrap_angle(p.angle[s]);
+  p.vx[s] = cos_table[a] * p.speed[s];
+  p.vy[s] = sin_table[a] * p.speed[s];
+  p.x[s] += p.vx[s];
+  p.y[s] += p.vy[s];
+  const EffectKindRow row = effect_kind_row(kind, p.spin[s]);
+  if (kind == 1 || kind == EFFECT_SMOKE)
+    p.draw_angle[s] = 0;  // smoke and the still fragments never turn
+  else if (kind > 1)
+    p.draw_angle[s] = wrap_angle(p.draw_angle[s] + p.reg43[s]);
+  if (row.growth != 0) p.scale[s] = clamp(0, p.scale[s] + row.growth * p.reg49[s], 262140);
+  p.alpha[s] = clamp(0, p.alpha[s] + row.alpha_step * fade, 255);
+  if (++p.anim_timer[s] > row.frame_time) {
+    p.anim_timer[s] = 0;
+    p.anim_frame[s] = (p.anim_frame[s] + 1) % row.frames;
+    ++p.reg47[s];
+    p.speed[s] = clamp(1, p.speed[s] - 1, 65535);
+  }
+  if (p.reg47[s] > row.life) free_slot(p, s);
+}
+
+// Pop-ups and notices hold still, then drift right ever faster while fading.
+void play_text(ObjectPool& p, int s, bool notice_kind) {
+  if (notice_kind) p.anim_frame[s] = 0;
+  p.vy[s] = 0;
+  p.x[s] += p.vx[s];
+  ++p.reg94[s];
+  if (notice_kind && p.reg94[s] < POPUP_HOLD_FRAMES)
+    p.scale[s] = p.scale[s] + 4096 < 65536 ? p.scale[s] + 4096 : 65536;
+  if (p.reg94[s] >= POPUP_HOLD_FRAMES) {
+    const int fade = notice_kind ? 2 : 1;
+    p.alpha[s] = p.alpha[s] - fade > 0 ? p.alpha[s] - fade : 0;
+    p.vx[s] += notice_kind ? 256 : 128;
+  }
+  if (p.reg94[s] >= POPUP_LIFE_FRAMES) free_slot(p, s);
+}
+
+int screen_x(int x) { return shake_x / 1024 + x / 1024 + camera_offset + 320; }
+int screen_y(int y) { return shake_y / 1024 + y / 1024; }
+
+}  // namespace
+
+EffectKindRow effect_kind_row(int kind, int spin) {
+  switch (kind) {
+    case 0: case 1: case 13: return {32, -1, 16, spin + 1, 15};
+    case 2: case 3: return {-8, -1, 6, spin + 2, 30};
+    case 4: return {-8, -1, 6, 4, 30};
+    case 5: return {0, -1, 8, 4, 7};
+    case 6: return {32, -8, 8, 4, 7};
+    case 7: return {0, -1, 4, 2, 30};
+    case 8: return {0, -1, 4, 4, 3};
+    case 9: return {0, 0, 6, 2, 5};
+    case 11: return {0, 0, 6, 4, 5};
+    case 12: return {4, -2, 16, 4, 24};
+    default: return {0, -1, 1, 4, 0};  // never made; gone after a few frames if ever met
+  }
+}
+
+void update_effects(ObjectPool& p) {
+  const int fade = config_options[OPT_EFFECTS] == 1 ? 1 : PLAIN_FADE_FACTOR;
+  const int n = p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS;
+  for (int s = 0; s < n; ++s) {
+    const int st = p.state[s];
+    if (st == STATE_STARTING) {
+      if (p.kind[s] == EFFECT_SMOKE) p.scale[s] = 40000;
+      if (--p.age[s] < 0) {
+        p.state[s] = STATE_ACTIVE;
+        p.reg94[s] = 0;
+        p.age[s] = 0;
+      }
+      continue;
+    }
+    if (st != STATE_ACTIVE) continue;
+    const int kind = p.kind[s];
+    if (kind >= 0 && kind < EFFECT_POPUP)
+      play_fragment(p, s, fade);
+    else if (is_popup(kind))
+      play_text(p, s, false);
+    else if (is_notice(kind))
+      play_text(p, s, true);
+    else
+      free_slot(p, s);  // no such effect: never let it hold a slot
+  }
+}
+
+void format_popup(char* out, int size, int value, int format) {
+  switch (format) {
+    case POPUP_PLAIN: std::snprintf(out, size, " %5d", value); break;
+    case POPUP_PLUS: std::snprintf(out, size, "+%5d", value); break;
+    case POPUP_TIMES: std::snprintf(out, size, "X%3d", value); break;
+    default: std::snprintf(out, size, "%6d", value); break;
+  }
+}
+
+void draw_effects(ObjectPool& p, int pass) {
+  const int n = p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS;
+  if (pass == 0) {
+    for (int s = 0; s < n; ++s) {
+      const int st = p.state[s];
+      if (st == STATE_FREE || st == STATE_HIDDEN || is_popup(p.kind[s])) continue;
+      if (p.additive[s])
+        SetBlendMode(BLEND_ADD, 255);
+      else
+        SetBlendMode(BLEND_ALPHA, p.alpha[s]);
+      DrawSpriteRotated(screen_x(p.x[s]), screen_y(p.y[s]), p.scale[s] / 65536.0,
+                        p.draw_angle[s] * RADIANS_PER_STEP, slot_graphic(p, s), 1, p.mirror[s]);
+    }
+    SetBlendMode(BLEND_NONE, 0);
+    return;
+  }
+  char text[32];
+  for (int s = 0; s < n; ++s) {
+    const int st = p.state[s];
+    if (st == STATE_FREE || st == STATE_HIDDEN || !is_popup(p.kind[s])) continue;
+    format_popup(text, sizeof text, p.reg19[s], p.reg20[s]);
+    const int font = p.sprite[s] >= 0 && p.sprite[s] < FONT_COUNT ? p.sprite[s] : 0;
+    draw_text_faded(fonts, screen_x(p.x[s]), screen_y(p.y[s]), text, p.scale[s] / 255, p.alpha[s], font);
+  }
+}
+
+namespace {
+void effects_updater(ObjectPool& own, const WorldPools&) { update_effects(own); }
+}  // namespace
+
+void install_effect_hooks() {
+  stage_hooks.update_effects = effects_updater;
+  stage_hooks.update_items = update_items;
+  stage_hooks.draw_stage = draw_stage;
+}
+
+}  // namespace q4
