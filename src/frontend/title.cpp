@@ -13,14 +13,8 @@
 
 namespace q4 {
 
-namespace {
-int open_ranking_menu(GameMenu&) {
-  ranking_menu(net_ranking);
-  return 0;
-}
-}  // namespace
-
-TitleScreens title_screens{replay_load_menu, key_config_menu, open_ranking_menu, nullptr, nullptr};
+TitleScreens title_screens{replay_load_menu, key_config_menu, ranking_menu_screen, upload_screen,
+                           nullptr};
 
 namespace {
 enum TitleItem : int { ITEM_START, ITEM_REPLAY, ITEM_CONFIG, ITEM_RANKING, ITEM_UPLOAD,

@@ -17,7 +17,7 @@ enum TitleChoice : int {
 // Screens the title opens. Each takes the shared menu and returns its value; only the replay
 // load menu's value is used (TITLE_PLAY_REPLAY ends the title). An empty entry returns at
 // once. Defaults: the replay load menu, the key configuration (until the config menu
-// exists), the ranking menu; upload and manual are empty until those screens exist.
+// exists), the ranking menu, the upload; the manual is empty until it exists.
 using MenuScreen = int (*)(GameMenu&);
 struct TitleScreens {
   MenuScreen replay_load;
