@@ -112,6 +112,10 @@ std::vector<std::string> generator_names() {
 void register_builtin_generators() {
   register_generator("radial_glow", radial_glow);
   register_generator("ring", ring);
+  register_sprite_generators();
+  register_effect_generators();
+  register_ui_generators();
+  register_picture_generators();
 }
 
 }  // namespace q4::assets

@@ -18,11 +18,14 @@ struct GeneratorParams {
   void colour(const std::string& key, const char* fallback, double rgba[4]) const;
 };
 
+struct BuildContext;
+
 struct GeneratorCell {
   cairo_t* cr;       // origin at the cell's top left, clipped to it
   int width, height;  // cell size in pixels
   int frame, frames;  // index in a grid of cells, and the grid's size
   const GeneratorParams& params;
+  BuildContext* ctx = nullptr;  // for generators that read files (fonts): records them as inputs
 };
 
 using Generator = std::function<void(const GeneratorCell&)>;
@@ -36,5 +39,11 @@ std::vector<std::string> generator_names();
 //   radial_glow  colour=#rrggbb[aa] radius=0..1 (of the half-size) core=0..1 (solid centre) falloff=exponent
 //   ring         colour=... width=px; the ring grows from the centre over the frames, fading out
 void register_builtin_generators();
+
+// The game's art, registered by register_builtin_generators() (docs/art.md lists them).
+void register_sprite_generators();
+void register_effect_generators();
+void register_ui_generators();
+void register_picture_generators();
 
 }  // namespace q4::assets

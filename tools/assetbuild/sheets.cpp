@@ -200,7 +200,7 @@ std::optional<Product> build_sheet(BuildContext& ctx, const std::string& manifes
       if (c.kind == "svg") {
         draw_svg(ctx, where, cr, dir, substitute_frame(c.what, f), c.w, c.h);
       } else {
-        GeneratorCell cell{cr, c.w, c.h, f, frames, c.params};
+        GeneratorCell cell{cr, c.w, c.h, f, frames, c.params, &ctx};
         (*find_generator(c.what))(cell);
       }
       cairo_restore(cr);
