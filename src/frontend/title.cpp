@@ -47,13 +47,8 @@ int open_screen(MenuScreen screen, GameMenu& m) { return screen ? screen(m) : 0;
 
 bool load_attract_demo() {
   ReadFileBytes(ATTRACT_DEMO_FILE, replay_buffer, REPLAY_BYTES);
-  int character = replay_buffer[4], category = replay_buffer[5];
-  // The main loop indexes its stage table by the category and the ship tables by the
-  // character: a damaged header must not reach them.
-  if (character > 5 || category > 8) return false;
-  GameStats[CHARACTER] = character;
-  GameStats[DIFFICULTY] = category;
-  return true;
+  // Same header rule as a loaded slot: a damaged demo never reaches the main loop's tables.
+  return replay_apply_header(replay_buffer) == 0;
 }
 
 int run_title_menu(GameMenu& m) {
