@@ -81,6 +81,9 @@ double text_width(BuildContext* ctx, cairo_t* cr, const std::string& utf8, doubl
 void draw_text(BuildContext* ctx, cairo_t* cr, const std::string& utf8, double x, double y,
                double size, Col fill, Col rim = kInk, double rim_w = 2.0);
 
+// A pilot's ship (0..5) drawn nose up, centred, `scale` 1 = its in-game size.
+void draw_pilot_ship(cairo_t* cr, int pilot, double cx, double cy, double scale, int frame);
+
 // Turns a byte-valued parameter list ("a,b,c") into numbers.
 std::vector<double> numbers(const std::string& s);
 

@@ -1,4 +1,419 @@
+// Whole pictures: title, logo, menu backgrounds, pilot portraits and introduction strips,
+// the difficulty plates and the manual.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
 #include "art.h"
+#include "art_faces.h"
+
 namespace q4::assets {
-void register_picture_generators() {}
+using namespace art;
+
+namespace {
+
+std::string text_param(const GeneratorCell& c, const char* key, const char* fallback = "") {
+  auto it = c.params.values.find(key);
+  if (it == c.params.values.end()) return fallback;
+  std::string s = it->second;
+  std::replace(s.begin(), s.end(), '_', ' ');
+  return s;
 }
+
+template <typename F>
+void per_pixel(const GeneratorCell& c, F fn) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < c.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < c.width; ++x) {
+      Col k = fn(x + 0.5, y + 0.5);
+      auto ch = [&](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+      row[x] = 0xFF000000u | (ch(k.r) << 16) | (ch(k.g) << 8) | ch(k.b);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  cairo_set_source_surface(c.cr, s, 0, 0);
+  cairo_paint(c.cr);
+  cairo_surface_destroy(s);
+}
+
+// Deep space: a vertical gradient, nebula clouds in two hues and a star field.
+void space(const GeneratorCell& c, double hue_a, double hue_b, uint32_t seed, double brightness) {
+  const double W = c.width, H = c.height;
+  const Col a = hsv(hue_a, 0.75, 0.55), b = hsv(hue_b, 0.7, 0.5);
+  per_pixel(c, [&](double x, double y) {
+    double t = y / H;
+    Col base = mix(hex("#03040c"), hex("#0a1030"), t);
+    double n1 = fbm(x / 180, y / 180, seed, 5), n2 = fbm(x / 120 + 9, y / 140, seed + 7, 5);
+    double d1 = std::pow(std::max(0.0, n1 - 0.45) * 2.6, 1.6), d2 = std::pow(std::max(0.0, n2 - 0.5) * 2.8, 1.8);
+    Col k = mix(base, a, std::min(1.0, d1 * brightness));
+    k = mix(k, b, std::min(1.0, d2 * brightness * 0.8));
+    return k;
+  });
+  Rng rng(seed * 13 + 1);
+  for (int i = 0; i < static_cast<int>(W * H / 900); ++i) {
+    double x = rng.range(0, W), y = rng.range(0, H), m = rng.uni();
+    double r = m > 0.97 ? 1.6 : m > 0.85 ? 1.0 : 0.6;
+    Col s = m > 0.9 ? hsv(rng.uni(), 0.3, 1) : Col{1, 1, 1, 1};
+    glow(c.cr, x, y, r * 2.5, with_alpha(s, 0.5 + 0.5 * m));
+    if (m > 0.985) {  // cross flare on the brightest
+      cairo_rectangle(c.cr, x - 7, y - 0.4, 14, 0.8);
+      cairo_rectangle(c.cr, x - 0.4, y - 7, 0.8, 14);
+      set(c.cr, {1, 1, 1, 0.5});
+      cairo_fill(c.cr);
+    }
+  }
+}
+
+void planet(cairo_t* cr, double cx, double cy, double r, Col body, Col rim, uint32_t seed) {
+  glow(cr, cx, cy, r * 1.25, with_alpha(rim, 0.35));
+  cairo_save(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_clip(cr);
+  fill_ball(cr, body, cx, cy, r * 1.1, cx - r * 0.5, cy - r * 0.6);
+  cairo_new_path(cr);
+  Rng rng(seed);
+  for (int k = 0; k < 9; ++k) {  // cloud bands
+    double y = cy - r + rng.range(0, 2 * r);
+    cairo_rectangle(cr, cx - r, y, 2 * r, rng.range(2, r * 0.08));
+    set(cr, with_alpha(lighter(body, 0.4), rng.range(0.08, 0.22)));
+    cairo_fill(cr);
+  }
+  // Night side.
+  cairo_pattern_t* p = cairo_pattern_create_linear(cx - r * 0.2, cy - r * 0.2, cx + r, cy + r);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0.05, 0);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0.05, 0.6);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, r - 1, M_PI * 0.9, M_PI * 1.6);
+  set(cr, with_alpha(lighter(rim, 0.4), 0.9));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+}
+
+// data\title.bmp. The side panels cover x < 120 and x > 520; the menu stands at x 146,
+// y 224..448, the logo at the lower right: the art keeps its focus up and to the right.
+void title_bg(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  space(c, 0.62, 0.85, 21, 1.0);
+  planet(cr, 470, 520, 300, hex("#2a5aa8"), hex("#70d0ff"), 4);
+  planet(cr, 200, 110, 38, hex("#a85a40"), hex("#ffb080"), 9);
+  // A formation of the pilots' ships climbing past the planet's limb.
+  const int order[6] = {3, 1, 0, 4, 2, 5};
+  for (int i = 0; i < 6; ++i) {
+    double x = 330 + (i % 3) * 58 - (i / 3) * 30, y = 150 + (i / 3) * 90 + (i % 3) * 28;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, 0.35);
+    glow(cr, 0, 30, 28, {0.5, 0.8, 1, 0.25});
+    draw_pilot_ship(cr, order[i], 0, 0, order[i] == 3 ? 0.7 : 1.0, i);
+    cairo_restore(cr);
+  }
+  // Speed streaks.
+  Rng rng(77);
+  for (int k = 0; k < 40; ++k) {
+    double x = rng.range(120, 560), y = rng.range(0, 480), len = rng.range(20, 70);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x - len * 0.34, y + len);
+    set(cr, {0.7, 0.9, 1, rng.range(0.05, 0.2)});
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+}
+
+// data\rogo.bmp: "Quorvan４" in heavy outlined letters with a metallic gradient.
+void logo(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width, H = c.height;
+  const std::string name = "Quorvan";
+  const double size = H * 0.7;
+  double w1 = text_width(c.ctx, cr, name, size), w2 = text_width(c.ctx, cr, "４", size * 1.25);
+  double scale = std::min(1.0, (W - 16) / (w1 + w2 * 0.8));
+  double x = (W - (w1 + w2 * 0.8) * scale) / 2, base = H * 0.74;
+  cairo_save(cr);
+  cairo_translate(cr, x, base);
+  cairo_scale(cr, scale, 1);
+  const cairo_matrix_t slant{1, 0, -0.18, 1, 0, 0};  // italic
+  cairo_transform(cr, &slant);
+  auto letters = [&] {
+    cairo_new_path(cr);
+    text_path(c.ctx, cr, name, 0, 0, size);
+    text_path(c.ctx, cr, "４", w1 - w2 * 0.1, 4, size * 1.25);
+  };
+  letters();
+  set(cr, hex("#0a1024"));
+  cairo_set_line_width(cr, 9);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  letters();
+  set(cr, hex("#3aa8ff"));
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+  letters();
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, -size, 0, 6);
+  cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgb(p, 0.48, 0.78, 0.88, 1);
+  cairo_pattern_add_color_stop_rgb(p, 0.52, 0.35, 0.5, 0.8);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.85, 0.95, 1);
+  cairo_set_source(cr, p);
+  cairo_set_line_width(cr, 2.2);
+  cairo_stroke_preserve(cr);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+  // Underline swoosh.
+  cairo_move_to(cr, 8, H - 9);
+  cairo_curve_to(cr, W * 0.3, H - 16, W * 0.7, H - 4, W - 8, H - 12);
+  set(cr, hex("#ff5a70"));
+  cairo_set_line_width(cr, 3);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+}
+
+// Menu backdrops: a dark gradient with a fine hexagon grid and a soft nebula.
+void menu_bg(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double hue = c.params.number("hue", 0.62);
+  space(c, hue, hue + 0.1, static_cast<uint32_t>(c.params.number("seed", 3)), 0.55);
+  const double s = 22;
+  for (int j = 0; j * s * 1.5 < c.height + s; ++j)
+    for (int i = 0; i * s * 1.732 < c.width + s; ++i) {
+      double hx = (i + (j % 2 ? 0.5 : 0)) * s * 1.732, hy = j * s * 1.5;
+      cairo_new_path(cr);
+      for (int k = 0; k < 6; ++k) cairo_line_to(cr, hx + s * std::cos(k * M_PI / 3 + M_PI / 6), hy + s * std::sin(k * M_PI / 3 + M_PI / 6));
+      cairo_close_path(cr);
+      double fade = 0.05 + 0.06 * std::sin(hy / c.height * M_PI);
+      set(cr, with_alpha(hsv(hue, 0.5, 1), fade));
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    }
+  // Light bars across the top and bottom of the play column.
+  for (double y : {40.0, c.height - 44.0}) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.width, 0);
+    Col k = hsv(hue, 0.6, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, k.r, k.g, k.b, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, k.r, k.g, k.b, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 1, k.r, k.g, k.b, 0);
+    cairo_rectangle(cr, 0, y, c.width, 2);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  }
+}
+
+// data\title_02.bmp (all clear): dawn breaking over the home planet.
+void clear_bg(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  space(c, 0.08, 0.95, 31, 0.8);
+  planet(cr, 320, 900, 560, hex("#3a7ad0"), hex("#ffd080"), 12);
+  glow(cr, 320, 345, 220, {1, 0.85, 0.5, 0.65}, 0.05);
+  glow(cr, 320, 345, 40, {1, 1, 0.95, 1}, 0.3);
+  for (int k = 0; k < 12; ++k) {  // sun rays
+    double a = -M_PI / 2 + (k - 5.5) * 0.16;
+    cairo_move_to(cr, 320, 345);
+    cairo_line_to(cr, 320 + std::cos(a - 0.03) * 600, 345 + std::sin(a - 0.03) * 600);
+    cairo_line_to(cr, 320 + std::cos(a + 0.03) * 600, 345 + std::sin(a + 0.03) * 600);
+    cairo_close_path(cr);
+    set(cr, {1, 0.9, 0.7, 0.06});
+    cairo_fill(cr);
+  }
+}
+
+const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾐｽﾞﾎ", "ｿｳﾏ", "ﾉｱ", "ｼｽﾞｸ"};
+const char* kPilotHue[6] = {"#d8283c", "#2f6fe0", "#23b57a", "#e08a1e", "#8a4ee0", "#58c8e8"};
+
+// data\sentaku_0N.bmp: the pilot in a framed bust portrait with the name plate.
+void portrait(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const int who = static_cast<int>(c.params.number("who", 0)) % 6;
+  const double W = c.width, H = c.height;
+  const Col hue = hex(kPilotHue[who]);
+  rounded_rect(cr, 4, 4, W - 8, H - 8, 14);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, H);
+  Col top = darker(hue, 0.55), bottom = hex("#060814");
+  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  cairo_save(cr);
+  cairo_clip(cr);
+  glow(cr, W / 2, H * 0.4, W * 0.6, with_alpha(lighter(hue, 0.3), 0.45));
+  for (int k = 0; k < 14; ++k) {  // diagonal speed lines
+    cairo_move_to(cr, -40 + k * 26, H);
+    cairo_line_to(cr, 40 + k * 26, 0);
+    set(cr, with_alpha(lighter(hue, 0.5), 0.07));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+  }
+  draw_face(cr, face_look(who), 1, W / 2, H * 0.42, W / 128.0 * 0.95, true);
+  cairo_restore(cr);
+  rounded_rect(cr, 4, 4, W - 8, H - 8, 14);
+  set(cr, kInk);
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+  rounded_rect(cr, 4, 4, W - 8, H - 8, 14);
+  set(cr, lighter(hue, 0.35));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // Name plate.
+  rounded_rect(cr, 16, H - 58, W - 32, 40, 8);
+  set(cr, {0.02, 0.03, 0.08, 0.85});
+  cairo_fill_preserve(cr);
+  set(cr, hue);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  PixelText t = pixel_text(c.ctx, kPilotNames[who]);
+  draw_pixel_text(cr, t, (W - t.width) / 2, H - 54, 1.0, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.2, true);
+}
+
+// up_data01\syoukai.bmp strips: the pilot's ship, name and a line about the ship.
+void intro(const GeneratorCell& c) {
+  static const char* lines[6][2] = {
+      {"高速迎撃機 / 拡散ショット", "チャージで連続プラズマ弾"},
+      {"前進翼機 / 傾けて撃ち分け", "チャージで電撃ビーム"},
+      {"ニードル機 / 回転ショット", "チャージで花弁弾をばらまく"},
+      {"重装甲機 / 火炎放射", "チャージで貫通衝撃波"},
+      {"デルタ機 / 一点集中の高威力", "チャージで炸裂弾"},
+      {"三日月翼機 / 加速する六連射", "常にメダルを得る"},
+  };
+  cairo_t* cr = c.cr;
+  const int who = c.frame % 6;
+  const double W = c.width, H = c.height;
+  const Col hue = hex(kPilotHue[who]);
+  rounded_rect(cr, 2, 4, W - 4, H - 8, 10);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, W, 0);
+  Col a = darker(hue, 0.45);
+  cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.95);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0.02, 0.03, 0.08, 0.9);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  set(cr, hue);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  glow(cr, 44, H / 2, 34, with_alpha(hue, 0.4));
+  draw_pilot_ship(cr, who, 44, H / 2, who == 3 ? 0.7 : 0.95, 0);
+  PixelText t = pixel_text(c.ctx, kPilotNames[who]);
+  draw_pixel_text(cr, t, 88, 8, 0.75, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.0, true);
+  draw_text(c.ctx, cr, lines[who][0], 150, 32, 15, {1, 1, 1, 1}, kInk, 1.6);
+  draw_text(c.ctx, cr, lines[who][1], 150, 60, 15, lighter(hue, 0.55), kInk, 1.6);
+}
+
+// up_data01\nanido.bmp cells: one plate per difficulty.
+void difficulty(const GeneratorCell& c) {
+  static const char* words[4] = {"EASY", "NORMAL", "HARD", "SCORE ATTACK"};
+  static const char* kana[4] = {"ｶﾝﾀﾝ", "ﾌﾂｳ", "ﾑｽﾞｶｼｲ", "ｽｺｱｱﾀｯｸ"};
+  static const char* notes[4] = {"弾は少なめ。はじめての方に", "標準の難しさ", "弾幕が激しくなります",
+                                 "一つの面でスコアを競う"};
+  static const char* hues[4] = {"#30c070", "#3080f0", "#e03040", "#e0a020"};
+  cairo_t* cr = c.cr;
+  const int id = c.frame % 4;
+  const double W = c.width, H = c.height;
+  const Col hue = hex(hues[id]);
+  rounded_rect(cr, 4, 8, W - 8, H - 16, 12);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, H - 8);
+  Col t0 = darker(hue, 0.3), t1 = darker(hue, 0.8);
+  cairo_pattern_add_color_stop_rgba(p, 0, t0.r, t0.g, t0.b, 0.92);
+  cairo_pattern_add_color_stop_rgba(p, 1, t1.r, t1.g, t1.b, 0.92);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  set(cr, lighter(hue, 0.4));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  for (int k = 0; k <= id && id < 3; ++k) {  // danger pips
+    star(cr, W - 30 - k * 22, 32, 9, 4, 5, 0);
+    set(cr, hex("#ffe060"));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.2);
+  }
+  PixelText w = pixel_text(c.ctx, words[id]);
+  double px = std::min(1.2, (W - 60) / std::max(1, w.width));
+  draw_pixel_text(cr, w, 18, 18, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk, 1.3, true);
+  PixelText k = pixel_text(c.ctx, kana[id]);
+  draw_pixel_text(cr, k, 20, 18 + w.height * px + 2, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk, 1.0, false);
+  draw_text(c.ctx, cr, notes[id], 130, H - 24, 14, {1, 1, 1, 1}, kInk, 1.5);
+}
+
+// data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic.
+void manual(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width;
+  space(c, 0.6, 0.7, 41, 0.35);
+  cairo_rectangle(cr, 0, 0, W, c.height);
+  set(cr, {0, 0.01, 0.05, 0.45});
+  cairo_fill(cr);
+  PixelText head = pixel_text(c.ctx, "HOW TO PLAY");
+  draw_pixel_text(cr, head, (W - head.width * 1.1) / 2, 10, 1.1, {1, 1, 1, 1}, hex("#60c0ff"), kInk, 1.3, true);
+  struct Row {
+    const char* key;
+    const char* what;
+  };
+  const Row controls[] = {
+      {"方向キー", "自機の移動"},
+      {"Z", "ショット（押し続けるとチャージショット）"},
+      {"X", "ボム（画面の敵弾を消し、しばらく無敵）"},
+      {"C", "連射（チャージせずに撃ち続ける）"},
+      {"Enter", "ポーズ　　Space：タイトルへ戻る"},
+      {"Esc", "ゲーム終了"},
+  };
+  double y = 78;
+  auto section = [&](const char* title) {
+    rounded_rect(cr, 24, y - 18, W - 48, 24, 6);
+    set(cr, {0.2, 0.45, 0.9, 0.35});
+    cairo_fill(cr);
+    draw_text(c.ctx, cr, title, 36, y, 17, hex("#ffe080"), kInk, 1.8);
+    y += 28;
+  };
+  section("操作");
+  for (const Row& r : controls) {
+    rounded_rect(cr, 40, y - 15, 96, 20, 4);
+    set(cr, {0.1, 0.15, 0.3, 0.9});
+    cairo_fill_preserve(cr);
+    set(cr, hex("#60a0ff"));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    double kw = text_width(c.ctx, cr, r.key, 14);
+    draw_text(c.ctx, cr, r.key, 88 - kw / 2, y, 14, {1, 1, 1, 1}, kInk, 1.2);
+    draw_text(c.ctx, cr, r.what, 150, y, 15, {1, 1, 1, 1}, kInk, 1.5);
+    y += 24;
+  }
+  y += 10;
+  section("ルール");
+  const char* rules[] = {
+      "・敵弾の近くをかすめる（グレイズ）とボムゲージがたまり、満タンでボムが増えます。",
+      "・敵を倒すと周りの敵弾が金塊に変わり、連鎖するほど「ユウバク」が伸びます。",
+      "・青い結晶はボムゲージ、OPはオプション、メダルは取るたびに価値が上がります。",
+      "・メダルを画面外に落とすと価値が最初に戻ります。",
+      "・オプションは自機の後を追い、チャージ中は自機に集まります。",
+      "・各面の最後のボスを倒すと面クリア。全６面を目指せ！",
+  };
+  for (const char* r : rules) {
+    draw_text(c.ctx, cr, r, 36, y, 14, {0.92, 0.96, 1, 1}, kInk, 1.4);
+    y += 24;
+  }
+  draw_text(c.ctx, cr, "何かボタンを押すとタイトルに戻ります", W / 2 - 130, c.height - 14, 13, hex("#a0c8ff"), kInk, 1.3);
+}
+
+}  // namespace
+
+void register_picture_generators() {
+  register_generator("title_bg", title_bg);
+  register_generator("logo", logo);
+  register_generator("menu_bg", menu_bg);
+  register_generator("clear_bg", clear_bg);
+  register_generator("portrait", portrait);
+  register_generator("intro", intro);
+  register_generator("difficulty", difficulty);
+  register_generator("manual", manual);
+}
+
+}  // namespace q4::assets

@@ -667,6 +667,14 @@ void enemy(const GeneratorCell& c) {
 
 }  // namespace
 
+void art::draw_pilot_ship(cairo_t* cr, int pilot, double cx, double cy, double scale, int frame) {
+  static const double half[6][2] = {{32, 32}, {32, 32}, {16, 32}, {40, 40}, {16, 32}, {16, 32}};
+  const auto& h = half[pilot % 6];
+  double sx = h[0] * 0.94 * scale, sy = h[1] * 0.9 * scale;
+  if (pilot == 3) sx = sy = h[0] * scale;
+  draw_ship(cr, ship_look(pilot), cx, cy, sx, sy, frame);
+}
+
 void register_sprite_generators() {
   register_generator("ship", ship);
   register_generator("pod", pod);
