@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/headless.h"
+#include "app/mathutil.h"
+#include "player/items.h"
+#include "player/ship.h"
+#include "records/save_files.h"
+#include "test_support.h"
+#include "world_test_support.h"
+
+using namespace q4;
+
+namespace {
+constexpr int PX = 1024;
+
+class ShipTest : public q4test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    build_trig_tables();
+    q4test::fresh_world(1);
+    std::memset(config_options, 0, sizeof config_options);
+    std::memset(key_config, 0, sizeof key_config);
+    key_config[0] = 0x10;
+    key_config[1] = 0x20;
+    key_config[2] = 0x40;
+    key_config[3] = 0x80;
+    GameStats[DIFFICULTY] = 1;
+    GameStats[STAGE_INDEX] = 1;
+    GameStats[EXTEND_STEP] = 1000000;
+    difficulty_rate = 10;
+    item_score_rate = 10;
+    seed_random(1);
+    board(0);
+  }
+  void TearDown() override {
+    headless::set_input(0);
+    HeadlessTest::TearDown();
+  }
+  // The ship of a character at its stage start place.
+  static void board(int character) {
+    ObjectPool& p = player_pool;
+    reset_pool(p);
+    const CharacterAttributes& c = character_attributes[character];
+    p.kind[0] = p.sprite[0] = c.ship_kind;
+    p.speed[0] = c.speed;
+    p.slow_speed[0] = c.slow_speed;
+    p.lives[0] = 3;
+    p.half_w[0] = p.half_h[0] = 4;
+    p.x[0] = 0;
+    p.y[0] = 400 * PX;
+    p.anim_frame[0] = 9;
+    for (int k = 0; k < HISTORY_LENGTH; ++k) {
+      p.x_history[0][k] = p.x[0];
+      p.y_history[0][k] = p.y[0];
+    }
+    GameStats[BOMB_MAX] = c.bomb_max;
+    GameStats[BOMBS] = c.bomb_max < 3 ? c.bomb_max : 3;
+  }
+  // One update of the ship with this frame's flags held on the controls.
+  static void step(int flags) {
+    headless::set_input(flags);
+    replay_frame += 1;
+    update_player(player_pool, world_pools());
+  }
+  static int hold() { return player_pool.reg19[0]; }
+};
+}  // namespace
+
+TEST_F(ShipTest, TheRecordedByteIsTheFlagsByteForEveryValue) {
+  for (int v = 0; v < 256; ++v) {
+    headless::set_input(v);
+    replay_frame = 100 + v;
+    ASSERT_EQ(frame_input(), v);
+    ASSERT_EQ(replay_buffer[100 + v], v);
+  }
+}
+
+TEST_F(ShipTest, BindingsMapAnyMaskBitOntoTheButtons) {
+  key_config[0] = 0x100 | 0x10;  // shot on a joypad button as well
+  key_config[1] = 0x400;
+  key_config[2] = 0x10;          // rapid shares a key with shot
+  struct Case { int mask, flags; };
+  const Case cases[] = {{0x100, INPUT_SHOT}, {0x10, INPUT_SHOT | INPUT_RAPID},
+                        {0x400 | 0x05, INPUT_BOMB | INPUT_DOWN | INPUT_RIGHT},
+                        {0x20, 0}, {0x80, INPUT_EXTRA}, {0xF000, 0}};
+  for (const Case& c : cases) EXPECT_EQ(input_flags_from_mask(c.mask), c.flags) << c.mask;
+}
+
+TEST_F(ShipTest, PlaybackReadsTheBufferAndEndsAtItsEnd) {
+  replay_playback = 1;
+  replay_buffer[40] = INPUT_SHOT | INPUT_LEFT;
+  headless::set_input(INPUT_RIGHT);  // the live controls are not read
+  replay_frame = 40;
+  EXPECT_EQ(frame_input(), INPUT_SHOT | INPUT_LEFT);
+  EXPECT_EQ(stage_loop_done, 0);
+  replay_frame = REPLAY_BYTES;
+  EXPECT_EQ(frame_input(), 0);
+  EXPECT_EQ(stage_loop_done, 1);
+  EXPECT_EQ(run_over, 1);
+}
+
+TEST_F(ShipTest, ALiveGamePastTheBufferGoesOnUnrecorded) {
+  replay_buffer[REPLAY_BYTES - 1] = 0;
+  headless::set_input(INPUT_UP);
+  replay_frame = REPLAY_BYTES - 1;
+  EXPECT_EQ(frame_input(), INPUT_UP);
+  EXPECT_EQ(replay_buffer[REPLAY_BYTES - 1], INPUT_UP);
+  replay_frame = REPLAY_BYTES + 5;
+  EXPECT_EQ(frame_input(), INPUT_UP);
+  EXPECT_EQ(stage_loop_done, 0);
+}
+
+namespace {
+// What one frame did: hold counter after it, and the volley fired (-1 none, 0 normal, 1
+// charged), told apart by character 0's shot kinds.
+struct Frame { int hold, volley; };
+std::vector<Frame> ship_frames(int frames, int (*flags_of)(int)) {
+  std::vector<Frame> out;
+  for (int f = 1; f <= frames; ++f) {
+    reset_pool(shot_pool);
+    replay_frame += 1;
+    headless::set_input(flags_of(f));
+    update_player(player_pool, world_pools());
+    int volley = -1;
+    for (int s = 0; s < shot_pool.slot_count; ++s)
+      if (shot_pool.state[s] != STATE_FREE) volley = shot_pool.kind[s] == 3 ? 1 : 0;
+    out.push_back({player_pool.reg19[0], volley});
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(ShipTest, HoldingShotFromRestNormalThenNothingThenCharged) {
+  const auto frames = ship_frames(40, [](int) { return (int)INPUT_SHOT; });
+  for (int f = 1; f <= 40; ++f) {
+    const Frame& got = frames[f - 1];
+    EXPECT_EQ(got.hold, f + 32 < 64 ? f + 32 : 64) << "frame " << f;
+    // Normal volleys every 4 frames while 33..49, none at 50..60, charged every 3 from 61.
+    int want = -1;
+    if (f <= 17 && (f - 1) % 4 == 0) want = 0;
+    if (f >= 29 && (f - 29) % 3 == 0) want = 1;
+    EXPECT_EQ(got.volley, want) << "frame " << f;
+  }
+  EXPECT_EQ(player_pool.vx[0], 0);
+}
+
+TEST_F(ShipTest, HoldingRapidAloneCyclesWithoutCharging) {
+  const auto frames = ship_frames(70, [](int) { return (int)INPUT_RAPID; });
+  const int want_hold[] = {31, 30, 29, 3, 2, 1, 0, 31, 30};
+  const int at[] = {1, 2, 3, 29, 30, 31, 32, 33, 34};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(frames[at[i] - 1].hold, want_hold[i]) << "frame " << at[i];
+  for (const Frame& f : frames) EXPECT_NE(f.volley, 1);
+  // Volleys at 31..3 every 4 frames, then the pause at 2, 1, 0.
+  EXPECT_EQ(frames[28].volley, 0);   // frame 29, counter 3
+  EXPECT_EQ(frames[29].volley, -1);
+  EXPECT_EQ(frames[30].volley, -1);
+  EXPECT_EQ(frames[31].volley, -1);
+  EXPECT_EQ(frames[32].volley, 0);   // frame 33, counter 31 again
+}
+
+TEST_F(ShipTest, ReleasingAfterChargingStopsAtOnceAndAShortPressTrails) {
+  auto charged = ship_frames(40, [](int f) { return f <= 35 ? (int)INPUT_SHOT : 0; });
+  EXPECT_EQ(charged[34].hold, 64);
+  for (int f = 36; f <= 40; ++f) {
+    EXPECT_EQ(charged[f - 1].hold, 0);
+    EXPECT_EQ(charged[f - 1].volley, -1);
+  }
+  EXPECT_EQ(GameStats[SHOT_PHASE], 0);
+
+  GameStats[SHOT_COOLDOWN] = 0;
+  player_pool.reg19[0] = 0;
+  auto tap = ship_frames(40, [](int f) { return f <= 5 ? (int)INPUT_SHOT : 0; });
+  EXPECT_EQ(tap[4].hold, 37);
+  EXPECT_EQ(tap[5].hold, 32);  // released: down to at most 32, then one a frame
+  EXPECT_EQ(tap[34].hold, 3);
+  EXPECT_EQ(tap[35].hold, 2);
+  int volleys_after_release = 0;
+  for (int f = 6; f <= 40; ++f) volleys_after_release += tap[f - 1].volley == 0;
+  EXPECT_EQ(volleys_after_release, 7);  // frames 9, 13, ..., 33
+}
+
+TEST_F(ShipTest, MovementBounds) {
+  struct Case { const char* what; int x, y, flags, want_x, want_y; };
+  const int speed = 4000;  // character 0
+  const int top = 16 * PX, bottom = 464 * PX, left = -336 * PX, right = 336 * PX;
+  const Case cases[] = {
+      {"up to exactly the top band is refused", 0, top + speed, INPUT_UP, 0, top + speed},
+      {"one unit more moves", 0, top + speed + 1, INPUT_UP, 0, top + 1},
+      {"down to exactly the bottom band is refused", 0, bottom - speed, INPUT_DOWN, 0, bottom - speed},
+      {"down one unit short moves", 0, bottom - speed - 1, INPUT_DOWN, 0, bottom - 1},
+      {"right beyond the side by 16 px is refused", right - speed, 0 + 200 * PX, INPUT_RIGHT,
+       right - speed, 200 * PX},
+      {"right up to 16 px outside moves", right - speed - 1, 200 * PX, INPUT_RIGHT, right - 1, 200 * PX},
+      {"left up to 16 px outside moves", left + speed + 1, 200 * PX, INPUT_LEFT, left + 1, 200 * PX},
+      {"left and right move right", 0, 200 * PX, INPUT_LEFT | INPUT_RIGHT, speed, 200 * PX},
+      {"up and down move up", 0, 200 * PX, INPUT_UP | INPUT_DOWN, 0, 200 * PX - speed},
+      {"diagonals are not normalised", 0, 200 * PX, INPUT_UP | INPUT_RIGHT, speed, 200 * PX - speed},
+      {"a blocked axis does not stop the other", 0, top + speed, INPUT_UP | INPUT_LEFT, -speed,
+       top + speed},
+  };
+  for (const Case& c : cases) {
+    player_pool.x[0] = c.x;
+    player_pool.y[0] = c.y;
+    step(c.flags);
+    EXPECT_EQ(player_pool.x[0], c.want_x) << c.what;
+    EXPECT_EQ(player_pool.y[0], c.want_y) << c.what;
+  }
+}
+
+TEST_F(ShipTest, ChargedShipMovesAtItsChargedSpeed) {
+  for (int f = 0; f < 28; ++f) step(INPUT_SHOT);
+  ASSERT_EQ(hold(), 60);
+  const int x = player_pool.x[0];
+  step(INPUT_SHOT | INPUT_LEFT);  // 61 after this frame's speed was chosen
+  EXPECT_EQ(player_pool.x[0], x - 4000);
+  step(INPUT_SHOT | INPUT_LEFT);
+  EXPECT_EQ(player_pool.x[0], x - 4000 - 2000);
+}
+
+TEST_F(ShipTest, TiltLeansToTheCharactersLimitAndComesBack) {
+  struct Case { int character, lean; };
+  for (const Case& c : {Case{0, 56}, Case{1, 88}, Case{4, 56}}) {
+    board(c.character);
+    for (int f = 0; f < 20; ++f) step(INPUT_RIGHT);
+    EXPECT_EQ(player_pool.draw_angle[0], c.lean) << c.character;
+    step(0);
+    EXPECT_EQ(player_pool.draw_angle[0], c.lean - 4);
+    for (int f = 0; f < 40; ++f) step(0);
+    EXPECT_EQ(player_pool.draw_angle[0], 0);
+    for (int f = 0; f < 20; ++f) step(INPUT_LEFT);
+    EXPECT_EQ(player_pool.draw_angle[0], 1024 - c.lean) << c.character;
+  }
+}
+
+TEST_F(ShipTest, HistoryIsPushedOnlyOnFramesWithADirection) {
+  step(0);
+  EXPECT_EQ(player_pool.history_index, 0);
+  player_pool.x[0] = 5 * PX;
+  step(INPUT_UP);
+  EXPECT_EQ(player_pool.history_index, 1);
+  EXPECT_EQ(player_pool.x_history[0][1], 5 * PX);  // the place before the move
+  EXPECT_EQ(player_pool.y_history[0][1], 400 * PX);
+}
+
+TEST_F(ShipTest, BombStartsAndRunsItsCourse) {
+  GameStats[INVULN_TIMER] = 50;  // a bomb may start while invulnerable
+  step(INPUT_BOMB);
+  EXPECT_EQ(player_pool.bomb_active[0], 1);
+  EXPECT_EQ(player_pool.bomb_timer[0], 1);
+  EXPECT_EQ(GameStats[BOMBS], 2);
+  EXPECT_EQ(GameStats[INVULN_TIMER], 180);
+  EXPECT_EQ(GameStats[STAGE_BOMBS_USED], 1);
+  EXPECT_EQ(GameStats[BOMBS_USED], 1);
+  for (int f = 2; f <= 180; ++f) step(INPUT_BOMB);  // held: no second bomb while one runs
+  EXPECT_EQ(GameStats[BOMBS], 2);
+  EXPECT_EQ(player_pool.bomb_active[0], 1);
+  step(0);
+  EXPECT_EQ(player_pool.bomb_timer[0], 181);
+  EXPECT_EQ(player_pool.bomb_active[0], 0);
+  GameStats[BOMBS] = 0;
+  step(INPUT_BOMB);
+  EXPECT_EQ(player_pool.bomb_active[0], 0);
+}
+
+TEST_F(ShipTest, ABombWearsDownAFiveHpEnemyAndKillsItWithoutScore) {
+  ObjectPool& e = enemy_pool;
+  e.state[7] = STATE_ACTIVE;
+  e.hit_class[7] = 2;
+  e.hp[7] = 5;
+  e.points[7] = 1000;
+  e.drop_small[7] = 3;
+  e.state[8] = STATE_ACTIVE;
+  e.hit_class[8] = 1;  // never touched by bombs
+  e.hp[8] = 5;
+  bullet_pool.state[3] = STATE_ACTIVE;
+  bullet_pool.state[4] = STATE_DYING;
+  bullet_pool.anim_frame[4] = 6;
+  const int hp_after[] = {4, 3, 2, 1, 0, -1};
+  for (int f = 0; f < 6; ++f) {
+    step(f == 0 ? INPUT_BOMB : 0);
+    EXPECT_EQ(e.hp[7], hp_after[f]) << "bomb frame " << f + 1;
+    EXPECT_EQ(e.state[7], f < 5 ? STATE_ACTIVE : STATE_DYING);
+  }
+  EXPECT_EQ(e.points[7], 0);
+  EXPECT_EQ(e.flash[7], 64);
+  EXPECT_EQ(GameStats[SCORE], 0);
+  EXPECT_EQ(count_live(item_pool), 0);
+  EXPECT_EQ(e.hp[8], 5);
+  EXPECT_EQ(bullet_pool.state[3], STATE_DYING);
+  EXPECT_EQ(bullet_pool.anim_frame[4], 6);  // already vanishing: left alone
+}
+
+TEST_F(ShipTest, BombPointsDecayPerFrame) {
+  ObjectPool& e = enemy_pool;
+  e.state[0] = STATE_ACTIVE;
+  e.hit_class[0] = 9;
+  e.hp[0] = 100000;
+  e.points[0] = 10000;
+  step(INPUT_BOMB);
+  EXPECT_EQ(e.points[0], 10000 - 40);
+  EXPECT_EQ(e.hp[0], 100000 - 100 - 1);
+}
+
+TEST_F(ShipTest, MissOutcomes) {
+  struct Case {
+    const char* what;
+    int difficulty, bomb_max, bombs, lives;
+    int want_lives, want_bombs, want_bomb, want_clock, want_invuln, want_game_over, want_deaths;
+  };
+  const Case cases[] = {
+      {"easy with bombs: a bomb instead of a life", 0, 3, 2, 3, 3, 1, 1, 90, 180, 0, 0},
+      {"easy without bombs: a life, refill, one spent", 0, 3, 0, 3, 2, 2, 1, 90, 180, 0, 1},
+      {"easy, last life, no bombs: game over", 0, 3, 0, 1, 0, 0, 0, 0, 120, 1, 1},
+      {"normal: a life and the stock refilled", 1, 5, 1, 3, 2, 3, 0, 0, 120, 0, 1},
+      {"normal, last life: no refill", 1, 5, 1, 1, 0, 1, 0, 0, 120, 1, 1},
+      {"hard, small stock: refill to the maximum", 2, 2, 0, 2, 1, 2, 0, 0, 120, 0, 1},
+      {"normal, four bombs kept", 1, 5, 4, 3, 2, 4, 0, 0, 120, 0, 1},
+  };
+  for (const Case& c : cases) {
+    board(0);
+    GameStats[DIFFICULTY] = c.difficulty;
+    GameStats[BOMB_MAX] = c.bomb_max;
+    GameStats[BOMBS] = c.bombs;
+    GameStats[DEATHS] = 0;
+    GameStats[GAME_OVER_TIMER] = 0;
+    GameStats[MEDAL_LEVEL] = 5;
+    GameStats[GRAZE_GAUGE] = 300;
+    player_pool.lives[0] = c.lives;
+    player_miss(player_pool, bullet_pool, item_pool);
+    EXPECT_EQ(player_pool.lives[0], c.want_lives) << c.what;
+    EXPECT_EQ(GameStats[BOMBS], c.want_bombs) << c.what;
+    EXPECT_EQ(player_pool.bomb_active[0], c.want_bomb) << c.what;
+    EXPECT_EQ(player_pool.bomb_timer[0], c.want_clock) << c.what;
+    EXPECT_EQ(GameStats[INVULN_TIMER], c.want_invuln) << c.what;
+    EXPECT_EQ(GameStats[GAME_OVER_TIMER], c.want_game_over) << c.what;
+    EXPECT_EQ(GameStats[DEATHS], c.want_deaths) << c.what;
+    EXPECT_EQ(GameStats[MEDAL_LEVEL], 0);
+    EXPECT_EQ(GameStats[GRAZE_GAUGE], 0);
+    EXPECT_EQ(shake_timer, 60);
+  }
+}
+
+TEST_F(ShipTest, ALostLifeLosesThePodsAndThrowsTheirItems) {
+  GameStats[OPTION_COUNT] = 3;
+  for (int k = 1; k <= 3; ++k) player_pool.state[k] = STATE_ACTIVE;
+  player_pool.vx[2] = 999;
+  for (int k = 1; k <= 3; ++k) player_pool.y[k] = 400 * PX;
+  bullet_pool.state[10] = STATE_STARTING;
+  bullet_pool.state[11] = STATE_ACTIVE;
+  player_miss(player_pool, bullet_pool, item_pool);
+  EXPECT_EQ(GameStats[OPTION_COUNT], 0);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(player_pool.state[k], STATE_DYING);
+  EXPECT_EQ(player_pool.vx[2], 0);
+  EXPECT_EQ(player_pool.state[4], STATE_FREE);
+  int options = 0;
+  for (int s = 0; s < item_pool.slot_count; ++s)
+    if (item_pool.state[s] == STATE_ACTIVE && item_pool.kind[s] == ITEM_OPTION) ++options;
+  EXPECT_EQ(options, 3);
+  EXPECT_EQ(bullet_pool.state[10], STATE_DYING);
+  EXPECT_EQ(bullet_pool.state[11], STATE_DYING);
+
+  // A lost pod falls and leaves 32 px below the bottom.
+  int frames = 0;
+  while (player_pool.state[1] == STATE_DYING && frames < 200) {
+    step(0);
+    ++frames;
+  }
+  EXPECT_EQ(player_pool.state[1], STATE_FREE);
+  EXPECT_GT(player_pool.y[1], 512 * PX);
+  EXPECT_LT(frames, 200);
+}
+
+TEST_F(ShipTest, GameOverEndsTheStage120FramesLater) {
+  player_pool.lives[0] = 1;
+  player_miss(player_pool, bullet_pool, item_pool);
+  ASSERT_EQ(GameStats[GAME_OVER_TIMER], 1);
+  const int x = player_pool.x[0];
+  for (int f = 1; f <= 119; ++f) {
+    step(INPUT_LEFT | INPUT_SHOT | INPUT_BOMB);
+    ASSERT_EQ(stage_loop_done, 0) << f;
+  }
+  step(0);
+  EXPECT_EQ(stage_loop_done, 1);
+  EXPECT_EQ(GameStats[GAME_OVER_TIMER], 121);
+  EXPECT_EQ(player_pool.x[0], x);          // no movement
+  EXPECT_EQ(count_live(shot_pool), 0);     // no volleys
+  EXPECT_EQ(player_pool.bomb_active[0], 0);
+  EXPECT_EQ(GameStats[BOMBS], 3);
+}
+
+TEST_F(ShipTest, PodsTrailTheShipAndGatherWhileCharging) {
+  for (int k = 1; k <= 2; ++k) {
+    player_pool.state[k] = STATE_STARTING;
+    player_pool.x[k] = player_pool.x[0];
+    player_pool.y[k] = player_pool.y[0];
+  }
+  step(0);
+  EXPECT_EQ(player_pool.state[1], STATE_ACTIVE);
+  EXPECT_EQ(player_pool.sprite[1], 8);
+  // 40 steps left, then still: pod k settles on the place the ship left 20·k steps before
+  // its last step (push i holds the place before move i).
+  for (int f = 0; f < 40; ++f) step(INPUT_LEFT);
+  EXPECT_EQ(player_pool.x[0], -40 * 4000);
+  for (int f = 0; f < 120; ++f) step(0);
+  EXPECT_NEAR(player_pool.x[1], -19 * 4000, 24 * PX);
+  EXPECT_NEAR(player_pool.y[1], 400 * PX, 24 * PX);
+  EXPECT_NEAR(player_pool.x[2], 0, 24 * PX);
+  for (int f = 0; f < 90; ++f) step(INPUT_SHOT);
+  ASSERT_GT(hold(), 60);
+  EXPECT_NEAR(player_pool.x[1], player_pool.x[0], 24 * PX);
+  EXPECT_NEAR(player_pool.x[2], player_pool.x[0], 24 * PX);
+}
+
+TEST_F(ShipTest, PodSpritesFromStageFiveOn) {
+  stage_id = 5;
+  player_pool.state[3] = STATE_STARTING;
+  step(0);
+  EXPECT_EQ(player_pool.sprite[3], 11);
+}
