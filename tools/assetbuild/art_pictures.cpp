@@ -13,14 +13,6 @@ using namespace art;
 
 namespace {
 
-std::string text_param(const GeneratorCell& c, const char* key, const char* fallback = "") {
-  auto it = c.params.values.find(key);
-  if (it == c.params.values.end()) return fallback;
-  std::string s = it->second;
-  std::replace(s.begin(), s.end(), '_', ' ');
-  return s;
-}
-
 template <typename F>
 void per_pixel(const GeneratorCell& c, F fn) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
