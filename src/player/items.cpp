@@ -1,10 +1,9 @@
 #include "player/items.h"
 
-#include <cmath>
-
 #include "app/globals.h"
 #include "app/mathutil.h"
 #include "app/sound.h"
+#include "enemy/aim.h"
 #include "enemy/primitives.h"
 #include "player/stats.h"
 #include "world/map.h"
@@ -19,16 +18,6 @@ constexpr int ONE = 65536;  // scale 1.0
 constexpr int HOMING_LIMIT = 10240;
 constexpr int FALL_LIMIT = 8192;
 constexpr int PICKUP_MIN_AGE = 30;  // option items and medals: not before their 31st frame
-
-// Direction from one point to another in 1024ths of a turn, the way the enemies aim.
-int direction_to(int x1, int y1, int x2, int y2) {
-  double dx = (double)x2 - x1, dy = (double)y2 - y1;
-  if (dx == 0) dx = 1;
-  int a = (int)(std::atan(dy / dx) * 162.974661726101);
-  if (dx < 0) a += 512;
-  else if (dy < 0) a += 1024;
-  return ((a % 1024) + 1024) % 1024;
-}
 
 int end_slot(const ObjectPool& p) { return p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS; }
 
@@ -51,7 +40,7 @@ bool touches_ship(const ObjectPool& items, int s, const ObjectPool& player) {
 }
 
 void pull_toward_ship(ObjectPool& items, int s, const ObjectPool& player, int strength) {
-  const int a = wrap_angle(direction_to(items.x[s], items.y[s], player.x[0], player.y[0]));
+  const int a = wrap_angle(angle_to(items.x[s], items.y[s], player.x[0], player.y[0]));
   items.vx[s] = clamp(-HOMING_LIMIT, items.vx[s] + cos_table[a] * strength, HOMING_LIMIT);
   items.vy[s] = clamp(-HOMING_LIMIT, items.vy[s] + sin_table[a] * strength, HOMING_LIMIT);
 }
