@@ -3,13 +3,19 @@
 #include <cstring>
 #include <vector>
 
+#include "app/game.h"
 #include "app/globals.h"
 #include "app/headless.h"
 #include "app/mathutil.h"
+#include "enemy/aim.h"
+#include "enemy/primitives.h"
+#include "player/effects.h"
 #include "player/items.h"
 #include "player/ship.h"
 #include "records/save_files.h"
 #include "test_support.h"
+#include "world/stage.h"
+#include "world/state_hash.h"
 #include "world_test_support.h"
 
 using namespace q4;
@@ -421,4 +427,157 @@ TEST_F(ShipTest, PodSpritesFromStageFiveOn) {
   player_pool.state[3] = STATE_STARTING;
   step(0);
   EXPECT_EQ(player_pool.sprite[3], 11);
+}
+
+// A whole recorded game of stage 1 played back: the world must match step by step.
+namespace {
+
+// Stand-in for the enemy engine: turrets on a fixed schedule that drift down, fire aimed and
+// special bullets through the real bullet operation, and die after a short sequence.
+void turret_updater(ObjectPool& e, const WorldPools& all) {
+  if (replay_frame % 37 == 0) {
+    const int s = first_free_slot(e, 0);
+    if (s < e.slot_count) {
+      e.state[s] = STATE_ACTIVE;
+      e.kind[s] = 9000;
+      e.x[s] = (q4::shuffle(replay_frame) - 8) * 20 * PX;
+      e.y[s] = 40 * PX;
+      e.vy[s] = 700;
+      e.hp[s] = 20 + q4::random() % 60;
+      e.half_w[s] = e.half_h[s] = 16;
+      e.hit_class[s] = 10;
+      e.layer[s] = (replay_frame / 37) % 3 == 0 ? 3 : 4;
+      e.points[s] = 300;
+      e.drop_small[s] = 2;
+      e.drop_big[s] = (replay_frame / 37) % 4 == 0;
+      e.fire_timer[s] = 0;
+      e.death_timer[s] = 0;
+    }
+  }
+  static const int kinds[] = {0, 1, 16, 20, 24, 26, 28, 17, 19, 22, 23, 25, 18, 21};
+  ObjectPool& p = all.player;
+  for_each_live(e, [&](int s) {
+    if (e.kind[s] != 9000) return;
+    if (e.state[s] == STATE_DYING) {
+      if (++e.death_timer[s] > 20) e.state[s] = STATE_FREE;
+      return;
+    }
+    e.y[s] += e.vy[s];
+    if (e.y[s] > 520 * PX) {
+      e.state[s] = STATE_FREE;
+      return;
+    }
+    e.fire_timer[s] += 1;
+    if (e.fire_timer[s] % 24 == 0) {
+      const int aim = angle_to(e.x[s], e.y[s], p.x[0], p.y[0]);
+      const int kind = kinds[(s + e.fire_timer[s] / 24) % 14];
+      for (int k = -2; k <= 2; ++k)
+        fire_bullet(e.x[s], e.y[s], 24 + q4::random() % 16 + (kind == 26 ? k & 1 : 0), aim + 24 * k,
+                    kind, q4::random() % 4, 0);
+    }
+    if (GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0 &&
+        boxes_overlap(e.x[s], e.y[s], e.half_w[s], e.half_h[s], p.x[0], p.y[0], p.half_w[0], p.half_h[0]))
+      player_miss(p, all.bullets, all.items);
+  });
+}
+
+int script(int f) {
+  static const int moves[] = {INPUT_LEFT | INPUT_UP, INPUT_RIGHT, INPUT_RIGHT | INPUT_DOWN, 0,
+                              INPUT_LEFT, INPUT_UP, INPUT_DOWN | INPUT_LEFT, INPUT_RIGHT | INPUT_UP};
+  int flags = moves[(f / 23) % 8];
+  switch ((f / 97) % 5) {
+    case 0: flags |= INPUT_SHOT; break;
+    case 1: flags |= INPUT_RAPID; break;
+    case 2: flags |= (f / 120) % 2 ? INPUT_SHOT : 0; break;
+    case 3: flags |= INPUT_SHOT | INPUT_RAPID; break;
+    default: break;
+  }
+  if (f % 450 == 300) flags |= INPUT_BOMB;
+  return flags;
+}
+
+class ReplayTest : public q4test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    build_trig_tables();
+    q4test::fresh_world(1);
+    std::memset(config_options, 0, sizeof config_options);
+    config_options[OPT_EFFECTS] = 1;
+    std::memset(key_config, 0, sizeof key_config);
+    key_config[0] = 0x10;
+    key_config[1] = 0x20;
+    key_config[2] = 0x40;
+    key_config[3] = 0x80;
+    // Walls across part of the wall layer, so walls stop bullets and shield ground turrets.
+    q4test::MapFixture map;
+    for (int row = 40; row < 64; row += 3)
+      for (int col = 2; col < 14; col += 4) map.set(2, col, row, 5);
+    write_file("data/map_01.fmf", map.bytes());
+    stage_hooks = StageHooks{};
+    install_fight_hooks();
+    install_effect_hooks();
+    stage_hooks.draw_stage = nullptr;  // drawing plays no part in the world
+    stage_hooks.update_enemies = turret_updater;
+  }
+  void TearDown() override {
+    teardown_stage(stage_id);
+    stage_hooks = StageHooks{};
+    headless::set_input(0);
+    HeadlessTest::TearDown();
+  }
+  static void start_game(int character, int difficulty, int playback) {
+    std::memset(GameStats + 16, 0, sizeof(int32_t) * (GAME_STATS_WORDS - 16));
+    const CharacterAttributes& c = character_attributes[character];
+    GameStats[DIFFICULTY] = difficulty;
+    GameStats[CHARACTER] = character;
+    GameStats[BOMB_MAX] = c.bomb_max;
+    GameStats[EXTEND_STEP] = 1000000;
+    GameStats[STAGE_INDEX] = 1;
+    item_score_rate = c.item_score_rate;
+    reset_pool(player_pool);
+    player_pool.kind[0] = player_pool.sprite[0] = c.ship_kind;
+    player_pool.speed[0] = c.speed;
+    player_pool.slow_speed[0] = c.slow_speed;
+    reset_run();
+    GameStats[OPTION_COUNT] = 2;  // two pods from the start
+    replay_playback = playback;
+    stage_id = 1;
+    setup_stage();
+  }
+};
+}  // namespace
+
+TEST_F(ReplayTest, APlaybackMatchesTheRecordedGameOnEveryWorldStep) {
+  struct Case { int character, difficulty; };
+  for (const Case c : {Case{0, 1}, Case{2, 0}, Case{4, 2}, Case{5, 1}}) {
+    start_game(c.character, c.difficulty, 0);
+    std::vector<uint64_t> recorded;
+    int grazes = 0;
+    for (int f = 0; f < 2400 && stage_loop_done == 0; ++f) {
+      headless::set_input(script(f));
+      const int gauge = GameStats[GRAZE_GAUGE];
+      stage_frame();
+      grazes += GameStats[GRAZE_GAUGE] > gauge;
+      recorded.push_back(state_hash());
+    }
+    const std::string what = "character " + std::to_string(c.character);
+    // The game saw the fight it is meant to prove.
+    EXPECT_GT(StageScores[1][SCORE_DESTRUCTION], 0) << what;
+    EXPECT_GT(StageScores[1][SCORE_SHOOT_IN], 0) << what;
+    EXPECT_GT(grazes, 0) << what;
+    EXPECT_GT(GameStats[BOMBS_USED] + GameStats[DEATHS], 0) << what;
+    if (c.difficulty != 2) EXPECT_GT(GameStats[CHAIN_MAX] + GameStats[CHAIN_COUNT], 0) << what;
+    teardown_stage(stage_id);
+
+    start_game(c.character, c.difficulty, 1);
+    headless::set_input(0);
+    size_t step = 0;
+    for (; step < recorded.size() && stage_loop_done == 0; ++step) {
+      stage_frame();
+      ASSERT_EQ(state_hash(), recorded[step]) << what << ", world step " << step;
+    }
+    EXPECT_EQ(step, recorded.size()) << what;
+    teardown_stage(stage_id);
+  }
 }
