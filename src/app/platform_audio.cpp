@@ -10,6 +10,9 @@
 // finished starts as soon as the decode is done, without stalling the frame.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -295,6 +298,8 @@ void install(Sound& s, Mix_Chunk* pcm) {
 }
 
 void worker_main() {
+  // Decoding ahead must not slow the frame loop (or start-up) on a machine with few cores.
+  setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
   Audio& a = audio();
   std::unique_lock<std::mutex> lk(a.mu);
   for (;;) {
