@@ -267,6 +267,8 @@ TEST_F(EffectsDrawTest, PassZeroDrawsSpritesAndPassOneTheNumbers) {
   fx.additive[b] = 1;
   const int hidden = allocate_slot(fx, STATE_HIDDEN);
   fx.kind[hidden] = 5;
+  const int faded = allocate_slot(fx, STATE_ACTIVE);  // alpha 0: holds its slot, draws nothing
+  fx.kind[faded] = 0;
   score_popup(0, 100 * 1024, 42, 3, 0, POPUP_TIMES);
 
   draw_effects(fx, 0);

@@ -124,6 +124,8 @@ void draw_effects(ObjectPool& p, int pass) {
     for (int s = 0; s < n; ++s) {
       const int st = p.state[s];
       if (st == STATE_FREE || st == STATE_HIDDEN || is_popup(p.kind[s])) continue;
+      // Faded-out fragments keep their slots until their steps run out; they show nothing.
+      if (!p.additive[s] && p.alpha[s] <= 0) continue;
       if (p.additive[s])
         SetBlendMode(BLEND_ADD, 255);
       else
