@@ -80,7 +80,8 @@ void fill_scene(bool turned) {
     place(fx, s, kind, s % 6);
     fx.kind[s] = kind;
     fx.alpha[s] = 96 + s % 160;
-    fx.scale[s] = 65536 + (s % 8) * 8192;
+    // Fragments grow by 32 per frame, accelerating: about 1.26x after 32 frames.
+    fx.scale[s] = 65536 + (s % 8) * 3072;
     fx.draw_angle[s] = (s * 13) % 1024;
   }
   for (int s = 0; s < 24; ++s) {  // some of the effects are number pop-ups
