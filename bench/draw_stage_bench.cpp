@@ -1,7 +1,7 @@
 // Cost of drawing a full stage frame on SDL's software renderer (off-screen, 640 x 480): 1024
 // enemy bullets, 128 shots, 512 enemies, 768 effects and 256 items over stage 1's map, with the
 // game's own art. The art is read from $Q4_GAME_DIR, else from the game folder beside the
-// build's bench folder. With $Q4_DRAW_SHOT set, the first frame is also saved there as a BMP.
+// build's bench folder. Each timed frame also runs the effect update (a few microseconds). With $Q4_DRAW_SHOT set, the first frame is also saved there as a BMP.
 // Argument 1: objects turned as in play (enemies at angles, effects spinning); 0: everything
 // upright and still, which leaves only the cost of filling the pixels.
 #include <benchmark/benchmark.h>
@@ -73,23 +73,6 @@ void fill_scene(bool turned) {
     sh.draw_angle[s] = 768;
     sh.additive[s] = s % 2;
   }
-  ObjectPool& fx = explosion_pool;
-  for (int s = 0; s < 768; ++s) {
-    static const int kinds[] = {0, 1, 2, 3, 5, 7, 8, 9, 11, 13};
-    const int kind = kinds[s % 10];
-    place(fx, s, kind, s % 6);
-    fx.kind[s] = kind;
-    fx.alpha[s] = 96 + s % 160;
-    // Fragments grow by 32 per frame, accelerating: about 1.26x after 32 frames.
-    fx.scale[s] = 65536 + (s % 8) * 3072;
-    fx.draw_angle[s] = (s * 13) % 1024;
-  }
-  for (int s = 0; s < 24; ++s) {  // some of the effects are number pop-ups
-    fx.kind[s * 32] = EFFECT_POPUP;
-    fx.sprite[s * 32] = 1;
-    fx.reg19[s * 32] = 1000 + s * 37;
-    fx.reg20[s * 32] = POPUP_PLUS;
-  }
   ObjectPool& it = item_pool;
   for (int s = 0; s < 256; ++s) {
     place(it, s, s % 4, s % 8);
@@ -109,12 +92,34 @@ void fill_scene(bool turned) {
   GameStats[SCORE] = 12345670;
   GameStats[INVULN_TIMER] = 30;
   GameStats[STAGE_INDEX] = 1;
+  config_options[OPT_EFFECTS] = 1;
   config_options[OPT_SCORE_TABLE] = 1;
   config_options[OPT_ENEMY_GAUGE] = 1;
   config_options[OPT_ENEMY_SCORE] = 1;
   if (!turned)
     for (ObjectPool& p : pools)
       for (int s = 0; s < POOL_SLOTS; ++s) p.draw_angle[s] = 0;
+}
+
+int r_notice() { return std::rand() % 4; }
+
+// Effects as play makes them: explosions, sparks, puffs, pop-ups and notices from the game's
+// own creators, aged by the effect update, the pool kept full.
+void top_up_effects() {
+  ObjectPool& fx = explosion_pool;
+  int guard = 0;
+  while (count_live(fx) < 768 - EFFECT_RESERVED_SLOTS && ++guard < 1000) {
+    const int r = std::rand();
+    const int x = (r % 400 - 200) * 1024, y = (r / 400 % 480) * 1024;
+    switch (r % 8) {
+      case 0: case 1: explode(x, y, 8, 24, 0, r / 8 % 2, 2); break;
+      case 2: explode(x, y, 4, 16, 1, 13, 0); break;
+      case 3: puff4(x, y); break;
+      case 4: score_popup(x, y, r % 5000, 1, 0, POPUP_PLUS); break;
+      default: spark(x, y, 16); hit_spark(x, y, 16); break;
+    }
+  }
+  while (count_live(fx) < 768 && ++guard < 1100) notice(0, 200 * 1024, r_notice());
 }
 
 struct Scene {
@@ -153,10 +158,10 @@ void advance(long frame, bool turned) {
     b.y[s] = (b.y[s] + 2048) % (480 * 1024);
   }
   ObjectPool& fx = explosion_pool;
-  for (int s = 0; s < 768; ++s) {
-    if (turned) fx.draw_angle[s] = (fx.draw_angle[s] + 8) % 1024;
-    if (frame % 3 == 0) fx.anim_frame[s] = (fx.anim_frame[s] + 1) % 6;
-  }
+  update_effects(fx);
+  top_up_effects();
+  if (!turned)
+    for (int s = 0; s < 768; ++s) fx.draw_angle[s] = 0;
   enemy_pool.flash[(int)(frame % 512)] = 40;  // some health bars are shown
   ++replay_frame;
 }
@@ -170,20 +175,24 @@ void BM_DrawStageFullScene(benchmark::State& state) {
   const bool turned = state.range(0) != 0;
   fill_scene(turned);
   long frame = 0;
+  for (int warm = 0; warm < 60; ++warm) advance(frame++, turned);
   if (const char* shot = std::getenv("Q4_DRAW_SHOT")) {
     ClearScreen();
     draw_stage();
     SaveScreenRegion(0, 0, 640, 480, shot, 0, 0, 0);
   }
   headless::reset_counters();
+  const long first = frame;
   for (auto _ : state) {
     advance(frame++, turned);
     ClearScreen();
     draw_stage();
     FlipScreen();
   }
-  state.counters["batches"] = (double)headless::counters().batches / (double)(frame > 0 ? frame : 1);
-  state.counters["sprites"] = (double)headless::counters().sprites / (double)(frame > 0 ? frame : 1);
+  state.counters["batches"] = (double)headless::counters().batches / (double)(frame > first ? frame - first : 1);
+  state.counters["sprites"] =
+      (double)headless::counters().sprites / (double)(frame > first ? frame - first : 1);
+  state.counters["effects"] = count_live(explosion_pool);
 }
 BENCHMARK(BM_DrawStageFullScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
