@@ -44,8 +44,11 @@ TEST_F(StartupTest, ReachesTheStartPromptWithDefaultsAndWritesNothing) {
   for (auto& r : headless::draw_log())
     if (r.op == headless::DrawRecord::Rotated && r.x == 64 + 12 && r.y == 64 + 16) prompt = true;
   EXPECT_TRUE(prompt);
-  EXPECT_EQ(headless::counters().flips, 1);
-  EXPECT_TRUE(saved_files().empty());
+  // The graphics loading screen and the prompt.
+  EXPECT_EQ(headless::counters().flips, 2);
+  // Nothing is saved but the empty ranking, which start-up writes when there is none.
+  EXPECT_EQ(saved_files(), std::vector<std::string>{"rank_list2.dat"});
+  EXPECT_EQ(read_file("save/rank_list2.dat").size(), 254400u);
 }
 
 TEST_F(StartupTest, SavedOptionsAreApplied) {

@@ -65,7 +65,31 @@ namespace plat {
 bool recording() { return headless::log().recording; }
 headless::Counters& mutable_counters() { return headless::log().counters; }
 
+namespace {
+uint64_t frame_signature = 1469598103934665603ull;
+}
+
+void mix_frame_signature(const void* bytes, size_t size) {
+  const unsigned char* p = (const unsigned char*)bytes;
+  uint64_t h = frame_signature;
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  frame_signature = h;
+}
+
+uint64_t take_frame_signature() {
+  uint64_t h = frame_signature;
+  frame_signature = 1469598103934665603ull;
+  return h;
+}
+
 void note_draw(const headless::DrawRecord& r) {
+  // Every field that changes pixels; the text bytes after them.
+  const int64_t fields[] = {r.op, r.handle, r.x, r.y, (int64_t)(r.scale * 65536.0),
+                            (int64_t)(r.angle * 1e6), r.mirror, r.blend, r.blend_param,
+                            r.tint_r, r.tint_g, r.tint_b, r.x2, r.y2, r.colour,
+                            r.edge_colour, r.size, (int64_t)r.text.size()};
+  mix_frame_signature(fields, sizeof fields);
+  mix_frame_signature(r.text.data(), r.text.size());
   auto& l = headless::log();
   switch (r.op) {
     case headless::DrawRecord::Sprite:

@@ -33,6 +33,10 @@ struct DrawRecord {
   int blend = 0, blend_param = 255;
   int tint_r = 255, tint_g = 255, tint_b = 255;
   std::string text;  // Shift-JIS, for Text
+  // Line: x2, y2, colour, thickness; Text: colour, edge colour, text size.
+  int x2 = 0, y2 = 0;
+  unsigned colour = 0, edge_colour = 0;
+  int size = 0;
 };
 // Recording is off until asked for; the log keeps everything since the last clear.
 void set_recording(bool on);

@@ -60,4 +60,10 @@ void note_draw(const headless::DrawRecord& record);
 bool recording();
 headless::Counters& mutable_counters();  // clears, flips, batches
 
+// What the frame drew, as one number: every draw call and every state change that alters
+// pixels is mixed in. Two frames with the same signature show the same picture, so the
+// window need not be presented again (an idle screen then costs next to nothing).
+void mix_frame_signature(const void* bytes, size_t size);
+uint64_t take_frame_signature();  // the frame's signature; starts the next one
+
 }  // namespace q4::plat

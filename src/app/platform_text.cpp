@@ -194,6 +194,9 @@ int DrawSystemText(int x, int y, const char* text, unsigned colour, unsigned edg
   rec.tint_g = b.tint_g;
   rec.tint_b = b.tint_b;
   rec.text = text ? text : "";
+  rec.colour = colour;
+  rec.edge_colour = edge_colour;
+  rec.size = plat::text().size;
   plat::note_draw(rec);
 
   SDL_Renderer* r = plat::renderer();

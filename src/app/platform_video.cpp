@@ -84,6 +84,8 @@ struct Video {
   bool video_subsystem = false;
   bool front_buffer = true;             // drawing "on the visible screen" until told otherwise
   bool front_dirty = false;
+  bool must_present = true;             // the window needs the picture again (exposed, resized)
+  uint64_t shown_signature = 0;         // of the picture in the window now
   SDL_Rect clip{0, 0, kScreenW, kScreenH};
   BlendState blend;
   std::vector<Image*> images;
@@ -239,10 +241,19 @@ void drop_if_unused(int image) {
 
 // ---- presenting ----
 
-void present() {
+void present(bool flip = false) {
   Video& s = v();
   if (!s.window || !s.renderer || !s.target) return;
   flush_batch();
+  if (flip) {
+    // A frame that drew exactly what the window shows already is not sent again.
+    uint64_t signature = take_frame_signature();
+    if (!s.must_present && signature == s.shown_signature) return;
+    s.shown_signature = signature;
+    s.must_present = false;
+  } else {
+    s.must_present = true;
+  }
   SDL_SetRenderTarget(s.renderer, nullptr);
   int ow = 0, oh = 0;  // of the window now, not of the back buffer
   SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
@@ -613,6 +624,7 @@ bool video_pump_events() {
         if (s.window && e.window.windowID == SDL_GetWindowID(s.window) &&
             e.window.event == SDL_WINDOWEVENT_CLOSE)
           open = false;
+        s.must_present = true;  // exposed, resized, shown again...
         break;
       default: input_event(e); break;
     }
@@ -769,6 +781,7 @@ int GetSpriteSize(int handle, int* width, int* height) {
 
 int ClearScreen() {
   plat::flush_batch();
+  plat::mix_frame_signature("clear", 5);
   ++plat::mutable_counters().clears;
   if (SDL_Renderer* r = plat::renderer()) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -790,7 +803,7 @@ int SetDrawTarget(int target) {
 int FlipScreen() {
   plat::flush_batch();
   ++plat::mutable_counters().flips;
-  plat::present();
+  plat::present(true);
   // From the first flip on, drawing goes to the back buffer and shows only when flipped.
   v().front_buffer = false;
   headless::call_frame_hook();
@@ -808,6 +821,7 @@ int SetClipRect(int x1, int y1, int x2, int y2) {
   if (c.x == cur.x && c.y == cur.y && c.w == cur.w && c.h == cur.h) return 0;
   plat::flush_batch();
   cur = c;
+  plat::mix_frame_signature(&c, sizeof c);
   if (SDL_Renderer* r = plat::renderer()) {
     bool full = c.x == 0 && c.y == 0 && c.w == 640 && c.h == 480;
     if (full)
@@ -905,6 +919,10 @@ int DrawSpriteRotated(int cx, int cy, double scale, double angle, int handle, in
 
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness) {
   auto rec = plat::record_of(headless::DrawRecord::Line, -1, x1, y1);
+  rec.x2 = x2;
+  rec.y2 = y2;
+  rec.colour = colour;
+  rec.size = thickness;
   plat::note_draw(rec);
   plat::flush_batch();
   plat::mark_drawn();

@@ -52,6 +52,16 @@ lit_pixels() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -threshold 10% -format '%[fx:int(mean*w*h)]' info:
 }
 
+# dismiss_missing_file_notices: answer OK on every "file not found" box (titled with the file)
+dismiss_missing_file_notices() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '\.(bmp|fmf|ogg|wav|txt)$' 2>/dev/null || true); do
+    echo "notice: $(xdotool getwindowname "$id")" >&2
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --delay 50 Return
+  done
+}
+
 start_game() {
   ( cd "$WORK/game" && exec ./quorvan4 ) >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
