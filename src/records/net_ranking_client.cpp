@@ -1,0 +1,210 @@
+#include "records/net_ranking_client.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "app/platform.h"
+#include "app/present.h"
+#include "app/sjis.h"
+
+namespace q4 {
+
+NetTimeouts net_timeouts;
+
+namespace {
+const char* const UPLOAD_AGENT = "data_up_down_test";
+const char* const DOWNLOAD_AGENT = "quorvan_04_100";
+
+void curl_start_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What the request gathers: for the script only whether an answer came, for a download the
+// first NET_RECEIVE_MAX bytes of its body.
+struct Receive {
+  bool keep_body = false;
+  std::string body;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* r = static_cast<Receive*>(user);
+  size_t n = size * count;
+  if (!r->keep_body) return 0;  // the script's answer is not read: stop here
+  size_t room = NET_RECEIVE_MAX - r->body.size();
+  r->body.append(data, n < room ? n : room);
+  // Once the buffer is full the rest is not wanted; ending the transfer is not a failure.
+  return r->body.size() >= (size_t)NET_RECEIVE_MAX ? 0 : n;
+}
+
+enum class Outcome { NoSession, NoAnswer, Answered };
+
+// One GET that bypasses every cache. "Answered" once the server's status line came back,
+// whatever it said; a time-out before that is no answer.
+Outcome http_get(const std::string& url, const char* agent, Receive& receive) {
+  curl_start_once();
+  CURL* curl = curl_easy_init();
+  if (!curl) return Outcome::NoSession;
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Cache-Control: no-cache");
+  headers = curl_slist_append(headers, "Pragma: no-cache");
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");  // a direct connection, as the game always made
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, net_timeouts.connect_ms);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, net_timeouts.total_ms);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receive);
+
+  CURLcode rc = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+
+  // A write "error" is our own stop after the status line or a full buffer.
+  bool answered = status > 0 && (rc == CURLE_OK || rc == CURLE_WRITE_ERROR);
+  // A body cut off by the time-out is not a table: the download fails as a whole.
+  if (receive.keep_body && rc != CURLE_OK && rc != CURLE_WRITE_ERROR) answered = false;
+  return answered ? Outcome::Answered : Outcome::NoAnswer;
+}
+
+// A whole-number field read as atol reads it: blanks, a sign, digits up to the first other
+// byte, 0 without digits. Values beyond 32 bits stop at the nearest end instead of wrapping.
+int32_t read_number(const std::string& field) {
+  errno = 0;
+  long long v = std::strtoll(field.c_str(), nullptr, 10);
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return (int32_t)v;
+}
+
+// Up to the separator, which is consumed; without one the field is all that is left.
+std::string take_field(const char*& p, char separator) {
+  const char* end = std::strchr(p, separator);
+  if (!end) {
+    std::string field(p);
+    p += field.size();
+    return field;
+  }
+  std::string field(p, (size_t)(end - p));
+  p = end + 1;
+  return field;
+}
+
+void copy_cut(char (&dst)[RANK_NAME_BYTES], const std::string& src) {
+  std::memset(dst, 0, RANK_NAME_BYTES);
+  std::memcpy(dst, src.data(), src.size() < (size_t)RANK_NAME_MAX ? src.size() : RANK_NAME_MAX);
+}
+}  // namespace
+
+std::string ranking_log_name(int category) {
+  char name[32];
+  std::snprintf(name, sizeof name, "quorvan4_v102_%02d.log", category);
+  return name;
+}
+
+std::string query_escape(std::string_view text) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                 c == '_' || c == '-' || c == '.' || c == '~' || c == ':' || c == '@' || c == '/';
+    if (plain) {
+      out.push_back((char)c);
+    } else {
+      out.push_back('%');
+      out.push_back(HEX[c >> 4]);
+      out.push_back(HEX[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::string upload_query(const RankingTable& table, int category) {
+  const RankingRow& row = table.rows[0];
+  auto text = [](const char (&field)[RANK_NAME_BYTES]) {
+    return std::string(field, strnlen(field, RANK_NAME_MAX));
+  };
+  // Numbers as the game formats them: unsigned decimal.
+  auto number = [](int32_t v) { return std::to_string((uint32_t)v); };
+  return number(row.score[category]) + "&" + query_escape(text(row.name[category])) + "&" +
+         number(row.character[category]) + "&" + number(row.frame_rate[category]) + "&" +
+         query_escape(text(row.date[category])) + "&" + std::to_string(category) + "&0";
+}
+
+void parse_ranking_text(const char* text, RankingTable& table, int category) {
+  const char* p = text;
+  for (int g = 0; g < RANK_PLACES; ++g) {
+    std::string fields[5];
+    for (int f = 0; f < 4; ++f) fields[f] = take_field(p, ',');
+    fields[4] = take_field(p, '\n');
+    RankingRow& row = table.rows[g];
+    row.score[category] = read_number(fields[0]);
+    copy_cut(row.name[category], fields[1]);
+    row.character[category] = read_number(fields[2]);
+    row.frame_rate[category] = read_number(fields[3]);
+    copy_cut(row.date[category], fields[4]);
+  }
+}
+
+int http_get_script(NetRanking& ranking, const std::string& query) {
+  Receive receive;
+  Outcome o = http_get(ranking.server_address + ranking.upload_script + query, UPLOAD_AGENT,
+                       receive);
+  if (o == Outcome::NoSession) {
+    show_ranking_message(SJ("ｾﾂｿﾞｸｼｯﾊﾟｲ"), 60);
+    return -1;
+  }
+  if (o == Outcome::NoAnswer) {
+    show_ranking_message(SJ("ﾌｧｲﾙｵｰﾌﾟﾝｼｯﾊﾟｲ"), 30);
+    return -1;
+  }
+  return 0;
+}
+
+int upload_high_scores(NetRanking& ranking) {
+  ClearScreen();
+  draw_text(16, 16, SJ("ｾﾂｿﾞｸﾁｭｳ..."), 2);
+  present_frame();
+  for (int c = 0; c < RANK_CATEGORIES; ++c)
+    if (http_get_script(ranking, upload_query(ranking.ranking_table, c)) != 0) return c;
+  show_ranking_message(SJ("ｱｯﾌﾟﾛｰﾄﾞｶﾝﾘｮｳ!!"), 60);
+  return RANK_CATEGORIES;
+}
+
+int download_ranking(NetRanking& ranking, RankingTable& table, int category) {
+  if (category < 0 || category >= RANK_CATEGORIES) return -1;
+  Receive receive;
+  receive.keep_body = true;
+  Outcome o = http_get(ranking.server_address + ranking_log_name(category), DOWNLOAD_AGENT,
+                       receive);
+  if (o != Outcome::Answered) {
+    show_ranking_message(SJ("ｾﾂｿﾞｸｼｯﾊﾟｲ"), 60);
+    return -1;
+  }
+  // The text ends at its first zero byte, as a zeroed receive buffer makes it.
+  parse_ranking_text(receive.body.c_str(), table, category);
+  return 0;
+}
+
+void install_net_ranking() {
+  curl_start_once();
+  ranking_upload_hook = [](NetRanking& r) { upload_high_scores(r); };
+  ranking_download_hook = download_ranking;
+}
+
+}  // namespace q4

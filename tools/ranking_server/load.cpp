@@ -1,0 +1,168 @@
+// quorvan4-ranking-load: keeps a running ranking server busy with uploads and downloads from
+// several connections, then checks that every category holds exactly the best 100 entries
+// that were sent.
+//   quorvan4-ranking-load --url http://127.0.0.1:8080/ [--seconds 30] [--connections 8]
+// Run the server with --rate 0 (one address makes every request) on an empty data folder.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Entry {
+  long long score;
+  std::string name;
+  int category;
+};
+
+struct Worker {
+  std::vector<Entry> sent;
+  std::vector<double> latencies_ms;
+  long errors = 0;
+  std::string last_error;
+};
+
+size_t keep(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// One GET on a kept connection; the status, or -1 on a transport failure.
+long get(CURL* curl, const std::string& url, std::string& body) {
+  body.clear();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 15000L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  if (curl_easy_perform(curl) != CURLE_OK) return -1;
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+std::string base36(unsigned long long v) {
+  std::string s;
+  do {
+    s.insert(s.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[v % 36]);
+    v /= 36;
+  } while (v);
+  return s;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string base = "http://127.0.0.1:8080/";
+  int seconds = 30, connections = 8;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--url")) base = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--connections")) connections = std::atoi(argv[i + 1]);
+    else {
+      std::fprintf(stderr, "usage: quorvan4-ranking-load --url URL [--seconds N] [--connections N]\n");
+      return 2;
+    }
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  std::atomic<unsigned long long> counter{0};
+  std::vector<Worker> workers((size_t)connections);
+  const Clock::time_point start = Clock::now(), end = start + std::chrono::seconds(seconds);
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < connections; ++t)
+    threads.emplace_back([&, t] {
+      Worker& w = workers[(size_t)t];
+      CURL* curl = curl_easy_init();
+      std::string body;
+      for (unsigned long long k = 0; Clock::now() < end; ++k) {
+        std::string url;
+        Entry e{};
+        bool upload = k % 2 == 0;
+        if (upload) {
+          unsigned long long n = ++counter;
+          // A permutation of 1..2^31-2: every score differs, so the best 100 are one set.
+          e.score = (long long)(n * 48271ULL % 2147483647ULL);
+          e.name = "L" + base36(n);
+          e.category = (int)(n % 9);
+          url = base + "save_quorvan4_v102.cgi?" + std::to_string(e.score) + "&" + e.name + "&" +
+                std::to_string(n % 6) + "&61&09/03/05&" + std::to_string(e.category) + "&0";
+        } else {
+          char name[32];
+          std::snprintf(name, sizeof name, "quorvan4_v102_%02d.log", (int)(k / 2 % 9));
+          url = base + name;
+        }
+        Clock::time_point t0 = Clock::now();
+        long status = get(curl, url, body);
+        w.latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (status != 200) {
+          ++w.errors;
+          w.last_error = "status " + std::to_string(status) + " for " + url;
+        } else if (upload) {
+          w.sent.push_back(e);
+        }
+      }
+      curl_easy_cleanup(curl);
+    });
+  for (auto& th : threads) th.join();
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+  std::vector<double> all;
+  std::vector<Entry> sent;
+  long errors = 0;
+  for (auto& w : workers) {
+    all.insert(all.end(), w.latencies_ms.begin(), w.latencies_ms.end());
+    sent.insert(sent.end(), w.sent.begin(), w.sent.end());
+    errors += w.errors;
+    if (!w.last_error.empty()) std::fprintf(stderr, "error: %s\n", w.last_error.c_str());
+  }
+  std::sort(all.begin(), all.end());
+  auto pct = [&](double p) { return all.empty() ? 0.0 : all[(size_t)(p * (all.size() - 1))]; };
+
+  // Every category must hold exactly the best 100 of what was accepted, in order.
+  long lost = 0, mismatched = 0;
+  CURL* curl = curl_easy_init();
+  for (int c = 0; c < 9; ++c) {
+    std::vector<Entry> expect;
+    for (auto& e : sent)
+      if (e.category == c) expect.push_back(e);
+    std::sort(expect.begin(), expect.end(), [](auto& a, auto& b) { return a.score > b.score; });
+    if (expect.size() > 100) expect.resize(100);
+    char name[32];
+    std::snprintf(name, sizeof name, "quorvan4_v102_%02d.log", c);
+    std::string body;
+    if (get(curl, base + name, body) != 200) {
+      std::fprintf(stderr, "cannot read %s\n", name);
+      return 1;
+    }
+    std::vector<std::pair<long long, std::string>> got;
+    for (size_t p = 0; p < body.size();) {
+      size_t nl = body.find('\n', p);
+      std::string line = body.substr(p, nl - p);
+      p = nl == std::string::npos ? body.size() : nl + 1;
+      size_t comma = line.find(',');
+      size_t comma2 = line.find(',', comma + 1);
+      got.emplace_back(std::atoll(line.c_str()), line.substr(comma + 1, comma2 - comma - 1));
+    }
+    for (size_t i = 0; i < expect.size(); ++i)
+      if (i >= got.size()) ++lost;
+      else if (got[i].first != expect[i].score || got[i].second != expect[i].name) ++mismatched;
+    if (got.size() > expect.size()) mismatched += (long)(got.size() - expect.size());
+  }
+  curl_easy_cleanup(curl);
+
+  std::printf("connections %d, %.1f s: %zu requests (%zu uploads accepted), %.0f requests/s\n",
+              connections, elapsed, all.size(), sent.size(), all.size() / elapsed);
+  std::printf("latency ms: median %.2f, p99 %.2f, max %.2f\n", pct(0.5), pct(0.99),
+              all.empty() ? 0.0 : all.back());
+  std::printf("errors %ld, lost entries %ld, misplaced entries %ld\n", errors, lost, mismatched);
+  return errors || lost || mismatched ? 1 : 0;
+}

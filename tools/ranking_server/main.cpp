@@ -1,0 +1,94 @@
+// quorvan4-ranking-server: serves the game's network ranking.
+//   quorvan4-ranking-server [--address 127.0.0.1] [--port 8080] [--data DIR]
+//                           [--rate N] [--per-client N] [--threads N] [--quiet]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ranking_server.h"
+
+namespace {
+void usage() {
+  std::fprintf(stderr,
+               "usage: quorvan4-ranking-server [--address ADDR] [--port N] [--data DIR]\n"
+               "         [--rate REQUESTS_PER_MINUTE] [--per-client CONNECTIONS] [--threads N] "
+               "[--quiet]\n"
+               "  --address  address to listen on (default 127.0.0.1, loopback only)\n"
+               "  --port     TCP port (default 8080; 0 picks a free one)\n"
+               "  --data     folder of the database ranking.sqlite3 (default ./ranking-data)\n"
+               "  --rate     requests a client address may make per minute (default 120, 0 = no "
+               "limit)\n"
+               "  --quiet    no line per request\n");
+}
+
+bool number_arg(const char* text, int low, int high, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < low || v > high) return false;
+  out = (int)v;
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  q4srv::ServerOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = true;
+    if (a == "--quiet") {
+      o.log_requests = false;
+      continue;
+    } else if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else if (!v) {
+      ok = false;
+    } else if (a == "--address") {
+      o.address = v;
+    } else if (a == "--port") {
+      ok = number_arg(v, 0, 65535, o.port);
+    } else if (a == "--data") {
+      o.data_dir = v;
+    } else if (a == "--rate") {
+      ok = number_arg(v, 0, 1000000, o.requests_per_minute);
+    } else if (a == "--per-client") {
+      ok = number_arg(v, 1, 10000, o.connections_per_client);
+    } else if (a == "--threads") {
+      ok = number_arg(v, 1, 64, o.threads);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "quorvan4-ranking-server: bad argument %s\n", a.c_str());
+      usage();
+      return 2;
+    }
+    ++i;
+  }
+
+  // Stop cleanly on Ctrl+C or a service manager's TERM: the database is closed, nothing is lost.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  q4srv::RankingServer server;
+  std::string why;
+  if (!server.start(o, &why)) {
+    std::fprintf(stderr, "quorvan4-ranking-server: %s\n", why.c_str());
+    return 1;
+  }
+  std::printf("quorvan4-ranking-server: listening on http://%s:%d/ data %s\n", o.address.c_str(),
+              server.port(), o.data_dir.c_str());
+  std::fflush(stdout);
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  server.stop();
+  std::fprintf(stderr, "quorvan4-ranking-server: stopped\n");
+  return 0;
+}

@@ -1,0 +1,57 @@
+// The ranking server: the upload script and the nine log files over HTTP (libmicrohttpd).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ranking_store.h"
+
+struct MHD_Daemon;
+
+namespace q4srv {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  int port = 8080;  // 0 picks a free one
+  std::string data_dir = "ranking-data";
+  int requests_per_minute = 120;  // per client address; 0 means no limit
+  int connections_per_client = 16;
+  int connection_limit = 256;
+  int idle_timeout_s = 10;
+  int threads = 2;
+  bool log_requests = true;
+};
+
+// What the server did with one request, for its log and for tests.
+struct RequestRecord {
+  std::string client;
+  std::string method;
+  std::string path;
+  std::string query;  // as received, before decoding
+  int status = 0;
+  std::string outcome;
+};
+
+class RankingServer {
+ public:
+  RankingServer();
+  ~RankingServer();
+  // False with the reason when the data folder or the socket cannot be opened.
+  bool start(const ServerOptions& options, std::string* why);
+  void stop();
+  int port() const { return port_; }
+  RankingStore& store() { return store_; }
+  // Called for every request that reached the handler, from a server thread.
+  void set_observer(std::function<void(const RequestRecord&)> observer);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  RankingStore store_;
+  MHD_Daemon* daemon_ = nullptr;
+  int port_ = 0;
+};
+
+}  // namespace q4srv

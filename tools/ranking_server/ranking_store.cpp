@@ -1,0 +1,258 @@
+#include "ranking_store.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace q4srv {
+
+const char* const UPLOAD_PATH = "/save_quorvan4_v102.cgi";
+
+namespace {
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// CGI decoding; a stray "%" is malformed rather than a literal.
+bool percent_decode(std::string_view in, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      if (i + 2 >= in.size()) return false;
+      int hi = hex_value(in[i + 1]), lo = hex_value(in[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      out.push_back((char)(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return true;
+}
+
+// Plain decimal as the game writes it: digits only, no leading zero, within [0, max].
+bool read_decimal(const std::string& s, long long max, int32_t& out) {
+  if (s.empty() || s.size() > 10) return false;
+  if (s.size() > 1 && s[0] == '0') return false;
+  long long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > max) return false;
+  out = (int32_t)v;
+  return true;
+}
+
+bool two_digits(const std::string& s, size_t at, int low, int high) {
+  char a = s[at], b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+  int v = (a - '0') * 10 + (b - '0');
+  return v >= low && v <= high;
+}
+
+bool valid_date(const std::string& d) {
+  return d.size() == 8 && d[2] == '/' && d[5] == '/' && two_digits(d, 0, 0, 99) &&
+         two_digits(d, 3, 1, 12) && two_digits(d, 6, 1, 31);
+}
+
+bool refuse(std::string* why, const char* reason) {
+  if (why) *why = reason;
+  return false;
+}
+}  // namespace
+
+bool name_byte_allowed(unsigned char c) {
+  return (c >= '0' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+}
+
+std::optional<Upload> parse_upload(std::string_view raw, std::string* why) {
+  if (raw.size() > QUERY_MAX) return refuse(why, "query too long"), std::nullopt;
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t amp = raw.find('&', start);
+    std::string decoded;
+    if (!percent_decode(raw.substr(start, amp == std::string_view::npos ? raw.npos : amp - start),
+                        decoded))
+      return refuse(why, "bad escape"), std::nullopt;
+    fields.push_back(std::move(decoded));
+    if (amp == std::string_view::npos) break;
+    start = amp + 1;
+    if (fields.size() > 7) return refuse(why, "too many fields"), std::nullopt;
+  }
+  if (fields.size() != 7) return refuse(why, "expected 7 fields"), std::nullopt;
+
+  Upload u;
+  int32_t category = 0, tail = 0;
+  if (!read_decimal(fields[0], INT32_MAX, u.score)) return refuse(why, "bad score"), std::nullopt;
+  if (!read_decimal(fields[2], CHARACTER_MAX, u.character))
+    return refuse(why, "bad character"), std::nullopt;
+  if (!read_decimal(fields[3], FRAME_RATE_MAX, u.frame_rate))
+    return refuse(why, "bad frame rate"), std::nullopt;
+  if (!read_decimal(fields[5], CATEGORIES - 1, category))
+    return refuse(why, "bad category"), std::nullopt;
+  if (!read_decimal(fields[6], 0, tail)) return refuse(why, "bad last field"), std::nullopt;
+  u.category = category;
+
+  u.name = fields[1];
+  if (u.name.size() > (size_t)NAME_LENGTH_MAX) return refuse(why, "name too long"), std::nullopt;
+  for (unsigned char c : u.name)
+    if (!name_byte_allowed(c)) return refuse(why, "bad name character"), std::nullopt;
+  u.date = fields[4];
+
+  // An empty place of the player's table comes as "0&&0&0&&N&0"; a real entry is whole.
+  if (u.score == 0) {
+    if (!u.date.empty() && !valid_date(u.date)) return refuse(why, "bad date"), std::nullopt;
+    return u;
+  }
+  if (u.name.empty()) return refuse(why, "empty name"), std::nullopt;
+  if (!valid_date(u.date)) return refuse(why, "bad date"), std::nullopt;
+  return u;
+}
+
+int log_category(std::string_view path) {
+  static const std::string_view HEAD = "/quorvan4_v102_0", TAIL = ".log";
+  if (path.size() != HEAD.size() + 1 + TAIL.size()) return -1;
+  if (path.substr(0, HEAD.size()) != HEAD || path.substr(HEAD.size() + 1) != TAIL) return -1;
+  char d = path[HEAD.size()];
+  return d >= '0' && d <= '8' ? d - '0' : -1;
+}
+
+// ---- the store ----
+
+RankingStore::~RankingStore() {
+  sqlite3_finalize(insert_);
+  sqlite3_finalize(prune_);
+  sqlite3_finalize(select_);
+  if (db_) sqlite3_close(db_);
+}
+
+bool RankingStore::exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool RankingStore::open(const std::string& dir, std::string* why) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::string path = (std::filesystem::path(dir) / "ranking.sqlite3").string();
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    if (why) *why = "cannot open " + path + ": " + sqlite3_errmsg(db_);
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  // The write-ahead log with a full sync on every commit: a crash loses no committed upload
+  // and never leaves a half-written table.
+  const char* setup =
+      "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS entries ("
+      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " category INTEGER NOT NULL CHECK (category BETWEEN 0 AND 8),"
+      " score INTEGER NOT NULL CHECK (score > 0),"
+      " name TEXT NOT NULL,"
+      " character INTEGER NOT NULL,"
+      " frame_rate INTEGER NOT NULL,"
+      " date TEXT NOT NULL,"
+      " UNIQUE (category, score, name, character, frame_rate, date));"
+      "CREATE INDEX IF NOT EXISTS by_rank ON entries (category, score DESC, id);";
+  if (!exec(setup)) {
+    if (why) *why = std::string("cannot set up the database: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  auto prepare = [&](const char* sql, sqlite3_stmt** st) {
+    return sqlite3_prepare_v2(db_, sql, -1, st, nullptr) == SQLITE_OK;
+  };
+  if (!prepare("INSERT OR IGNORE INTO entries (category, score, name, character, frame_rate, date)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+               &insert_) ||
+      !prepare("DELETE FROM entries WHERE category = ?1 AND id NOT IN (SELECT id FROM entries"
+               " WHERE category = ?1 ORDER BY score DESC, id LIMIT 100)",
+               &prune_) ||
+      !prepare("SELECT score, name, character, frame_rate, date FROM entries WHERE category = ?1"
+               " ORDER BY score DESC, id LIMIT 100",
+               &select_)) {
+    if (why) *why = std::string("cannot prepare: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  std::lock_guard<std::mutex> g(lock_);
+  for (int c = 0; c < CATEGORIES; ++c)
+    if (!rebuild_log(c)) {
+      if (why) *why = std::string("cannot read: ") + sqlite3_errmsg(db_);
+      return false;
+    }
+  return true;
+}
+
+bool RankingStore::rebuild_log(int category) {
+  std::string text;
+  sqlite3_reset(select_);
+  sqlite3_bind_int(select_, 1, category);
+  int rc;
+  while ((rc = sqlite3_step(select_)) == SQLITE_ROW) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%lld,%s,%d,%d,%s\n",
+                  (long long)sqlite3_column_int64(select_, 0),
+                  (const char*)sqlite3_column_text(select_, 1), sqlite3_column_int(select_, 2),
+                  sqlite3_column_int(select_, 3), (const char*)sqlite3_column_text(select_, 4));
+    text += line;
+  }
+  sqlite3_reset(select_);
+  if (rc != SQLITE_DONE) return false;
+  logs_[category] = std::move(text);
+  return true;
+}
+
+StoreResult RankingStore::store(const Upload& u) {
+  if (u.score <= 0) return StoreResult::Empty;
+  std::lock_guard<std::mutex> g(lock_);
+  if (!exec("BEGIN IMMEDIATE")) return StoreResult::Failed;
+  sqlite3_reset(insert_);
+  sqlite3_bind_int(insert_, 1, u.category);
+  sqlite3_bind_int64(insert_, 2, u.score);
+  sqlite3_bind_text(insert_, 3, u.name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(insert_, 4, u.character);
+  sqlite3_bind_int(insert_, 5, u.frame_rate);
+  sqlite3_bind_text(insert_, 6, u.date.c_str(), -1, SQLITE_TRANSIENT);
+  bool ok = sqlite3_step(insert_) == SQLITE_DONE;
+  sqlite3_reset(insert_);
+  bool added = ok && sqlite3_changes(db_) > 0;
+  if (added) {
+    sqlite3_reset(prune_);
+    sqlite3_bind_int(prune_, 1, u.category);
+    ok = sqlite3_step(prune_) == SQLITE_DONE;
+    sqlite3_reset(prune_);
+  }
+  if (!ok || !exec("COMMIT")) {
+    exec("ROLLBACK");
+    return StoreResult::Failed;
+  }
+  if (!added) return StoreResult::Duplicate;
+  // The served text follows the committed table.
+  if (!rebuild_log(u.category)) return StoreResult::Failed;
+  return StoreResult::Stored;
+}
+
+std::string RankingStore::log_text(int category) {
+  std::lock_guard<std::mutex> g(lock_);
+  return logs_[category];
+}
+
+int RankingStore::count(int category) {
+  std::lock_guard<std::mutex> g(lock_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM entries WHERE category = ?1", -1, &st, nullptr);
+  sqlite3_bind_int(st, 1, category);
+  int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  sqlite3_finalize(st);
+  return n;
+}
+
+}  // namespace q4srv
