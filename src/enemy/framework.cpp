@@ -1,0 +1,380 @@
+#include "enemy/framework.h"
+
+#include "app/globals.h"
+#include "app/mathutil.h"
+#include "app/sound.h"
+#include "enemy/aim.h"
+#include "enemy/dialogue.h"
+#include "enemy/primitives.h"
+#include "enemy/spawn.h"
+#include "enemy/types.h"
+#include "player/draw_stage.h"
+#include "player/ship.h"
+#include "player/stats.h"
+#include "records/save_files.h"
+#include "world/map.h"
+#include "world/stage_loop.h"
+
+namespace q4 {
+
+void write_common_defaults(ObjectPool& e, int s) {
+  for (int f = 0; f < FIELD_LOW_COUNT; ++f) {
+    int32_t* field = e.field(f);
+    if (field == e.x || field == e.y || field == e.state || field == e.kind) continue;
+    field[s] = 0;
+  }
+  for (int f = FIELD_HIGH_FIRST; f < FIELD_HIGH_FIRST + FIELD_HIGH_COUNT; ++f) {
+    int32_t* field = e.field(f);
+    if (field == e.group || field == e.param) continue;
+    field[s] = 0;
+  }
+  e.half_w[s] = e.half_h[s] = 32;
+  e.layer[s] = 4;
+  e.hit_class[s] = 1;
+  e.points[s] = 100;
+  e.reg35[s] = 65535;
+  e.scale[s] = 65536;
+  e.alpha[s] = 255;
+}
+
+void start_enemy(ObjectPool& e, int s, const EnemyStart& v) {
+  write_common_defaults(e, s);
+  e.state[s] = STATE_ACTIVE;
+  e.sprite[s] = e.kind[s];
+  e.hp[s] = e.hp_max[s] = v.hp;
+  e.points[s] = v.points;
+  e.half_w[s] = v.half_w;
+  e.half_h[s] = v.half_h;
+  e.layer[s] = v.layer;
+  e.hit_class[s] = v.hit_class;
+  e.drop_small[s] = v.drop_small;
+  e.drop_big[s] = v.drop_big;
+  e.death_sound[s] = v.death_sound;
+}
+
+int enemy_fire(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test) {
+  return fire_bullet(x, y, speed, wrap_angle(angle), kind, delay, skip_wall_test);
+}
+
+int ship_x(const WorldPools& w) { return w.player.x[0]; }
+int ship_y(const WorldPools& w) { return w.player.y[0]; }
+
+bool ship_within(const WorldPools& w, int s, int pixels) {
+  const long long dx = (ship_x(w) - w.enemies.x[s]) / PX, dy = (ship_y(w) - w.enemies.y[s]) / PX;
+  return dx * dx + dy * dy < (long long)pixels * pixels;
+}
+bool ship_within_box(const WorldPools& w, int s, int pixels) {
+  const long long dx = ship_x(w) - w.enemies.x[s], dy = ship_y(w) - w.enemies.y[s];
+  const long long r = (long long)pixels * PX;
+  return dx < r && dx > -r && dy < r && dy > -r;
+}
+int aim_at_ship(const WorldPools& w, int x, int y) { return angle_to(x, y, ship_x(w), ship_y(w)); }
+
+namespace {
+int ground_slot() { return ground_layer >= 0 && ground_layer < POOL_SLOTS ? ground_layer : 0; }
+}  // namespace
+
+void move_with_map(const WorldPools& w, ObjectPool& e, int s) {
+  e.x[s] += w.map.vx[ground_slot()];
+  e.y[s] += w.map.vy[ground_slot()];
+}
+void move_by_velocity(ObjectPool& e, int s) {
+  e.x[s] += e.vx[s];
+  e.y[s] += e.vy[s];
+}
+bool off_map(const ObjectPool& e, int s, int side, int below, int above) {
+  const long long x = e.x[s], y = e.y[s];
+  return x < (long long)map_left * PX - side || x > (long long)map_right * PX + side ||
+         y > (long long)map_bottom * PX + below || y < (long long)map_top * PX - above;
+}
+void animate(ObjectPool& e, int s, int period, int frames) {
+  e.anim_timer[s] += 1;
+  if (e.anim_timer[s] >= period) {
+    e.anim_timer[s] = 0;
+    e.anim_frame[s] = frames > 0 ? (e.anim_frame[s] + 1) % frames : 0;
+  }
+}
+void home(int& v, int& a, int pos, int target, int step, int limit) {
+  v = clamp(-limit, v + a * step, limit);
+  a = sign(target - pos);
+}
+void weave(int& v, int& a, int step, int limit) {
+  v += a * step;
+  if (v > limit || v < -limit) a = -a;
+}
+
+int copy_enemy(ObjectPool& e, int s) {
+  const int c = first_free_slot(e, 0);
+  if (c >= e.slot_count) return -1;
+  for (int f = 0; f < FIELD_LOW_COUNT; ++f) e.field(f)[c] = e.field(f)[s];
+  for (int f = FIELD_HIGH_FIRST; f < FIELD_HIGH_FIRST + FIELD_HIGH_COUNT; ++f) e.field(f)[c] = e.field(f)[s];
+  return c;
+}
+
+bool start_delay(ObjectPool& e, int s, int32_t& started) {
+  if (started != 0) {
+    e.age[s] += 1;
+    return true;
+  }
+  e.age[s] -= 1;
+  if (e.age[s] < 0) {
+    started = 1;
+    e.age[s] = 0;
+  }
+  return false;
+}
+
+void turn_toward(int& angle, int target, int step) {
+  angle = wrap_angle(angle + sign(angle_diff(angle, target)) * step);
+}
+
+int new_group(ObjectPool& e, int s) {
+  e.group_counter += 1;
+  e.group[s] = e.group_counter;
+  return e.group[s];
+}
+
+void leave_with_group(ObjectPool& e, int s) {
+  // Group 0 is every enemy without a group: only a real group is removed as one.
+  if (e.group[s] != 0)
+    remove_group(e, s);
+  else
+    e.state[s] = STATE_FREE;
+}
+
+void die_without_reward(ObjectPool& e, int s) {
+  e.state[s] = STATE_DYING;
+  e.points[s] = 0;
+  e.drop_small[s] = 0;
+  e.drop_big[s] = 0;
+  e.death_timer[s] = 0;
+  e.spin[s] = random() % 8 - 4;
+}
+
+bool follow_parent(ObjectPool& e, int s, bool boss_part) {
+  const int p = e.parent[s];
+  const int n = e.slot_count < POOL_SLOTS ? e.slot_count : POOL_SLOTS;
+  if (p < 0 || p >= n) return false;
+  if (boss_part) {
+    if (e.state[p] == STATE_DYING && e.group[p] == e.group[s]) {
+      die_without_reward(e, s);
+      return true;
+    }
+    return false;
+  }
+  if (e.state[p] != STATE_ACTIVE) {
+    e.points[s] = 0;
+    e.state[s] = STATE_DYING;
+    return true;
+  }
+  return false;
+}
+
+void spark_burst(ObjectPool& e, int s) {
+  const int hw = e.half_w[s] > 0 ? e.half_w[s] : 1, hh = e.half_h[s] > 0 ? e.half_h[s] : 1;
+  const int x = e.x[s] + (random() % hw) * 2048 - hw * 1024;
+  const int y = e.y[s] + (random() % hh) * 2048 - hh * 1024;
+  explode(x, y, 2, 8, 0, 0, 0);
+  if (random() % 3 == 0) play_effect(SLOT_CRACKLE);
+}
+
+void wreck_smoke(ObjectPool& e, int s) {
+  if (config_options[OPT_EFFECTS] != 1) return;
+  const int age = e.age[s];
+  if (age <= 60 || age >= 300) return;
+  if (age % (random() % 16 + 1) != 0) return;
+  const int hw = e.half_w[s] > 0 ? e.half_w[s] : 1, hh = e.half_h[s] > 0 ? e.half_h[s] : 1;
+  const int x = e.x[s] + (random() % hw) * 2048 - hw * 1024;
+  const int y = e.y[s] + (random() % hh) * 2048 - hh * 1024 - 16 * PX;
+  const int angle = 752 + random() % 32;
+  particle(x, y, 2 + random() % 8, angle, EFFECT_SMOKE);
+}
+
+namespace {
+// The fall every sequence in the air shares: shrink, turn, gravity, move.
+void tumble(ObjectPool& e, int s) {
+  e.scale[s] = clamp(0, e.scale[s] - 128, 1 << 30);
+  e.draw_angle[s] = wrap_angle(e.draw_angle[s] + e.spin[s]);
+  e.vy[s] += 32;
+  move_by_velocity(e, s);
+}
+int tick(ObjectPool& e, int s) { return e.death_timer[s] += 1; }
+}  // namespace
+
+void dying_small(const WorldPools& w, int s, bool fade) {
+  ObjectPool& e = w.enemies;
+  const int t = tick(e, s);
+  if (t == 1) {
+    play_effect(e.death_sound[s]);
+    e.vy[s] = 0;
+  }
+  if (fade) e.alpha[s] = 16;
+  tumble(e, s);
+  if (t % 8 == 1 && t < 40) spark_burst(e, s);
+  if (t >= SMALL_END) e.state[s] = STATE_FREE;
+}
+
+void dying_small_blast(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  const int t = tick(e, s);
+  if (t == 1) {
+    play_effect(e.death_sound[s]);
+    e.vy[s] = 0;
+  }
+  tumble(e, s);
+  if (t % 8 == 1 && t < 60) spark_burst(e, s);
+  if (t >= SMALL_BLAST_END) {
+    explode(e.x[s], e.y[s], 48, 48, 0, 0, 0);
+    play_effect(e.death_sound[s]);
+    e.state[s] = STATE_FREE;
+  }
+}
+
+void dying_short(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  const int t = tick(e, s);
+  if (t == 1) play_effect(e.death_sound[s]);
+  tumble(e, s);
+  if (t < 8) spark_burst(e, s);
+  if (t >= SHORT_END) e.state[s] = STATE_FREE;
+}
+
+void dying_large(const WorldPools& w, int s, int end, bool final_burst) {
+  ObjectPool& e = w.enemies;
+  const int t = tick(e, s);
+  if (t == 1) {
+    play_effect(SLOT_BLAST);
+    explode(e.x[s], e.y[s], 16, 8, 0, 0, 0);
+    e.points[s] = e.vx[s] = e.vy[s] = 0;
+  }
+  tumble(e, s);
+  if (t >= 19 && t % 6 == 1) spark_burst(e, s);
+  if (t >= end) {
+    e.hp[s] = e.state[s] = e.group[s] = 0;
+    if (final_burst) {
+      explode(e.x[s], e.y[s], 48, 48, 0, 0, 0);
+      play_effect(e.death_sound[s]);
+    }
+  }
+}
+
+void dying_turret_wreck(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  const int t = tick(e, s);
+  e.layer[s] = 1;
+  move_with_map(w, e, s);
+  e.alpha[s] = clamp(0, e.alpha[s] - 1, 255);
+  if (t == 1) {
+    play_effect(SLOT_BLAST);
+    explode(e.x[s], e.y[s], 16, 8, 0, 0, 0);
+  }
+  if (t >= 19 && t % 6 == 1) spark_burst(e, s);
+  if (t >= TURRET_WRECK_END) e.state[s] = STATE_FREE;
+}
+
+void dying_ground_wreck(const WorldPools& w, int s, int fixed_frame) {
+  ObjectPool& e = w.enemies;
+  const int t = tick(e, s);
+  e.layer[s] = 1;
+  e.age[s] += 1;
+  if (fixed_frame >= 0) {
+    e.anim_frame[s] = fixed_frame;
+  } else {
+    e.anim_timer[s] += 1;
+    if (e.anim_timer[s] >= 3 || e.anim_frame[s] < 2) {
+      e.anim_timer[s] = 0;
+      e.anim_frame[s] = e.anim_frame[s] == 2 ? 3 : 2;
+    }
+  }
+  move_with_map(w, e, s);
+  wreck_smoke(e, s);
+  if (t == 1) {
+    play_effect(SLOT_BLAST);
+    if (e.group[s] != 0) kill_group(e, s);
+  }
+  if (t % 4 == 1 && t < 30) spark_burst(e, s);
+  if (e.y[s] > (long long)map_bottom * PX + 65536) leave_with_group(e, s);
+}
+
+void update_enemies(ObjectPool& e, const WorldPools& all) {
+  map_spawn_step(e);
+  const int n = e.slot_count < ENEMY_SLOTS ? e.slot_count : ENEMY_SLOTS;
+  bool contact = GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
+  ObjectPool& p = all.player;
+  for (int s = 0; s < n; ++s) {
+    if (e.state[s] != STATE_FREE && e.flash[s] > 0) e.flash[s] -= 1;
+    if (const Behaviour b = behaviour_for(e.kind[s])) {
+      const int st = e.state[s];
+      if (st == STATE_STARTING || st == STATE_ACTIVE || st == STATE_DYING) b(all, s);
+    }
+    if (!contact || e.state[s] != STATE_ACTIVE || e.hit_class[s] < 9) continue;
+    const long long dx = (long long)e.x[s] - p.x[0], dy = (long long)e.y[s] - p.y[0];
+    const long long rx = (long long)(p.half_w[0] + e.half_w[s]) * PX;
+    const long long ry = (long long)(p.half_h[0] + e.half_h[s]) * PX;
+    if (dx < rx && dx > -rx && dy < ry && dy > -ry) {
+      player_miss(p, all.bullets, all.items);
+      // One miss per frame: the ship is invulnerable from here on.
+      contact = GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
+    }
+  }
+}
+
+namespace {
+void enemies_updater(ObjectPool& own, const WorldPools& all) { update_enemies(own, all); }
+}  // namespace
+
+void install_enemy_hooks() {
+  stage_hooks.update_enemies = enemies_updater;
+  stage_hooks.update_messages = update_messages;
+  stage_hooks.reset_messages = reset_messages;
+  draw_messages_hook = draw_messages;
+}
+
+}  // namespace q4
+
+namespace q4 {
+
+Behaviour behaviour_for(int kind) {
+  switch (kind) {
+    case 0: return type_0_line_of_fliers;
+    case 1: return type_1_snake_leader;
+    case 2: return type_2_snake_escort;
+    case 3: return type_3_spinner;
+    case 8: return type_8_vehicle;
+    case 9: return type_9_turret;
+    case 10: return type_10_fixed_mount;
+    case 11: return type_11_battery;
+    case 12: return type_12_crawler;
+    case 13: return type_13_fast_vehicle;
+    case 14: return type_14_light_vehicle;
+    case 15: return type_15_fortress_gun;
+    case 18: return type_18_mine_pod;
+    case 24: return type_24_emplacement;
+    case 42: return type_42_hangar;
+    case 51: return type_51_side_gunship;
+    case 54: return type_54_small_gunship;
+    case 66: return type_66_heavy_side_gunship;
+    case 88: return type_88_pod_carrier;
+    case 89: return type_89_carrier_pod;
+    case 91: return type_91_mid_boss;
+    case 92: return type_92_wing_gun;
+    case 102: return type_102_missile_carrier;
+    case 124: return type_124_heavy_gunship;
+    case 200: return type_200_end_boss;
+    case 201: return type_201_keel;
+    case 202: return type_202_battery_deck;
+    case 203: return type_203_lower_hull;
+    case 204: return type_204_deck_gun;
+    case 205: return type_205_hull_cannon;
+    case 206: return type_206_core_drone;
+    case 207: case 208: return type_207_drone_arm;
+    case 209: case 210: return type_209_drone_lance;
+    case 211: return type_211_keel_shield;
+    case 212: return type_212_escape_craft;
+    default: break;
+  }
+  if (kind >= 480 && kind <= 487) return type_480_missile;
+  return nullptr;
+}
+
+}  // namespace q4
