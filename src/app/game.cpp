@@ -9,12 +9,22 @@
 #include "app/sjis.h"
 #include "app/sound.h"
 #include "frontend/menu.h"
+#include "frontend/select.h"
+#include "frontend/title.h"
+#include "player/continue_screen.h"
+#include "player/effects.h"
+#include "player/results.h"
+#include "player/ship.h"
+#include "player/stage_clear.h"
 #include "player/stats.h"
 #include "records/ranking.h"
+#include "records/replay.h"
 #include "records/save_files.h"
 #include "world/assets.h"
 #include "world/pools.h"
+#include "world/stage.h"
 #include "world/stage_loop.h"
+#include "world/state_hash.h"
 
 #ifndef Q4_ARCHIVE_KEY
 #define Q4_ARCHIVE_KEY "9063"
@@ -87,6 +97,9 @@ int start_up() {
   load_config();
   load_keys();
   apply_sound_options();
+  // The behaviours every stage runs with.
+  install_fight_hooks();
+  install_effect_hooks();
   // 16
   ClearScreen();
   draw_start_prompt();
@@ -109,13 +122,112 @@ void reset_run() {
     for (int32_t& v : row) v = 0;
 }
 
+void apply_character_attributes(int character) {
+  if (character < 0 || character > 6) return;
+  const CharacterAttributes& a = character_attributes[character];
+  player_pool.kind[0] = a.ship_kind;
+  player_pool.sprite[0] = a.ship_kind;
+  player_pool.speed[0] = a.speed;
+  player_pool.slow_speed[0] = a.slow_speed;
+  GameStats[BOMB_MAX] = a.bomb_max;
+  if (a.item_score_rate >= 0) item_score_rate = a.item_score_rate;
+}
+
+namespace {
+
+void reset_for_new_game() {
+  reset_pool(player_pool);
+  for (int w : {16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 29, 30, 32, 33, 34, 35, 37, 38})
+    GameStats[w] = 0;
+  GameStats[EXTEND_STEP] = 1000000;
+  GameStats[CREDITS_START] = 10;
+}
+
+void start_playback() {
+  if (GameStats[DIFFICULTY] > 2) {
+    score_attack_stage = GameStats[DIFFICULTY] - 2;
+    GameStats[DIFFICULTY] = 1;
+  } else {
+    score_attack_stage = 0;
+  }
+  replay_playback = 1;
+  GameStats[CONTINUED] = 0;
+  GameStats[STAGE_INDEX] = 1;
+  stage_id = stage_table[score_attack_stage][0];
+}
+
+void play_run() {
+  run_milliseconds = 0;
+  run_frames = 0;
+  average_fps = 60;
+  game_cleared = 0;
+  GameStats[CREDITS] = GameStats[CREDITS_START];
+  reset_run();
+  while (!run_over) {
+    run_stage();
+    if (stage_phase == 99)
+      stage_clear();
+    else if (!replay_playback)
+      offer_continue();  // score attack ends the run there too
+    else
+      run_over = 1;
+  }
+}
+
+// After a live game: options, results, ranking and the replay offer.
+void finish_game() {
+  int frames = replay_frame - 32;
+  uint64_t final_hash = state_hash();
+  int character = player_pool.kind[0];
+  if (character >= 0 && character < 8) ++play_counts[character];
+  save_config();
+  play_music(MUSIC_GAME_OVER);
+  results_screen();
+  int category = ranking_category(GameStats[DIFFICULTY], score_attack_stage);
+  ranking_insert(net_ranking, GameStats[SCORE], GameStats[CHARACTER], average_fps + 1, category,
+                 StageScores, GameStats[BOMBS_USED], GameStats[DEATHS],
+                 GameStats[BOMB_BONUS_COUNT], GameStats[CRABS]);
+  ranking_sort(net_ranking, category);
+  ranking_save(net_ranking);
+  if (GameStats[CONTINUED] == 0) {
+    GameStats[DIFFICULTY] = category;
+    replay_put_check(replay_buffer, frames < 0 ? 0 : (uint32_t)frames, final_hash);
+    replay_save_menu(game_menu);
+  }
+}
+
+}  // namespace
+
+void main_loop_once() {
+  play_music(MUSIC_TITLE);
+  reset_for_new_game();
+  title_choice = run_title_menu();
+  if (title_choice == TITLE_PLAY_REPLAY) {
+    start_playback();
+  } else {
+    replay_playback = 0;
+    GameStats[CONTINUED] = 0;
+    GameStats[STAGE_INDEX] = 1;
+    stage_id = stage_table[0][0];
+    score_attack_stage = 0;
+    choose_new_game();
+    replay_clear_check(replay_buffer);
+  }
+  apply_character_attributes(GameStats[CHARACTER]);
+  if (config_options[OPT_STORY] != 0 && (player_pool.kind[0] == 0 || player_pool.kind[0] == 1) &&
+      !replay_playback && GameStats[STAGE_INDEX] == 1 && stage_clear_scenes.story_scene) {
+    play_music(MUSIC_STORY);
+    stage_clear_scenes.story_scene(0);
+  }
+  play_run();
+  if (replay_playback) return;  // a playback saves nothing
+  finish_game();
+}
+
 int run_game() {
   if (start_up() != 0) return -1;
-  // The main loop; Esc or a closed window ends the program inside present_frame.
-  for (;;) {
-    draw_start_prompt();
-    present_frame();
-  }
+  // Esc, a closed window or the title's exit item end the program from inside.
+  for (;;) main_loop_once();
 }
 
 }  // namespace q4
