@@ -45,5 +45,7 @@ void register_sprite_generators();
 void register_effect_generators();
 void register_ui_generators();
 void register_picture_generators();
+// Stage 1's tiles, enemies, bosses and cut-ins (art_stage1*.cpp).
+void register_stage1_generators();
 
 }  // namespace q4::assets

@@ -3,7 +3,8 @@
 //   quorvan4-assets --src <assets> --out <game folder> [--preview <dir>] [--depfile <file>]
 //                   [--edition all-ages|full] [TARGET...]
 //
-// TARGET is "fonts", "edition" or a sheet manifest such as "images/data/glow.sheet";
+// TARGET is "fonts", "edition", a sheet manifest such as "images/data/glow.sheet" or a map
+// source such as "maps/map_01.map" (-> data/map_01.fmf);
 // with none, everything is built. The same sources always give the same bytes.
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "build_context.h"
 #include "fonts.h"
 #include "generators.h"
+#include "map_compiler.h"
 #include "preview.h"
 #include "sheets.h"
 
@@ -29,17 +31,18 @@ constexpr const char* kFullMarker = "KANZN";
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-assets --src DIR --out DIR [--preview DIR] [--depfile FILE]\n"
-               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet ...]\n");
+               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet|maps/NAME.map ...]\n");
   return 2;
 }
 
-std::vector<std::string> all_sheets(const std::string& src) {
+// Manifests of one kind: images/**/*.sheet, maps/**/*.map.
+std::vector<std::string> all_manifests(const std::string& src, const char* folder, const char* ext) {
   std::vector<std::string> out;
   std::error_code ec;
   const std::filesystem::path root(src);
-  for (auto it = std::filesystem::recursive_directory_iterator(root / "images", ec);
+  for (auto it = std::filesystem::recursive_directory_iterator(root / folder, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file() && it->path().extension() == ".sheet")
+    if (it->is_regular_file() && it->path().extension() == ext)
       out.push_back(it->path().lexically_relative(root).generic_string());
   }
   std::sort(out.begin(), out.end());  // directory order is not stable across machines
@@ -100,7 +103,8 @@ int run(int argc, char** argv) {
   if (ctx.source_dir.empty() || ctx.output_dir.empty()) return usage();
   if (targets.empty()) {
     targets = {"fonts", "edition"};
-    for (auto& s : all_sheets(ctx.source_dir)) targets.push_back(s);
+    for (auto& s : all_manifests(ctx.source_dir, "images", ".sheet")) targets.push_back(s);
+    for (auto& m : all_manifests(ctx.source_dir, "maps", ".map")) targets.push_back(m);
   }
 
   register_builtin_generators();
@@ -113,6 +117,8 @@ int run(int argc, char** argv) {
       ctx.write("data/q4.dat", std::vector<uint8_t>(text.begin(), text.end()));
     } else if (t.ends_with(".sheet")) {
       if (auto p = build_sheet(ctx, t)) products.push_back(std::move(*p));
+    } else if (t.ends_with(".map")) {
+      build_map(ctx, t, preview_dir);
     } else {
       ctx.fail("unknown target '" + t + "'");
     }

@@ -1,0 +1,682 @@
+// Stage 1's enemies, its mid-stage boss and its end boss (data\teki_stage_01.bmp,
+// data\boss_01.bmp) and the boss cut-in plates (data\mes_bos_01.bmp).
+//
+// The end boss is one fortress craft built of separate plates: every part is drawn in the
+// same gunmetal and crimson, lit from the upper left, at the scale of one assembled machine
+// (docs/maps.md gives the assembly). Air units fly nose down; anything the game turns by
+// draw_angle = angle + 256 is drawn nose up so that it faces its heading.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "art.h"
+
+namespace q4::assets {
+using namespace art;
+
+void register_stage1_tile_generators();
+
+namespace {
+
+const Col kHull = hex("#6a7488"), kHullDark = hex("#4a5264"), kHullLight = hex("#8a94a6");
+const Col kCrimson = hex("#d8303a"), kGlow = hex("#ff7030"), kHazard = hex("#e0b028");
+
+std::string word(const GeneratorCell& c, const char* key, const char* fallback) {
+  auto it = c.params.values.find(key);
+  return it == c.params.values.end() ? fallback : it->second;
+}
+
+// Words in manifests cannot hold spaces: '_' stands for one in lettering.
+std::string lettering(const GeneratorCell& c, const char* key) {
+  std::string s = word(c, key, "");
+  std::replace(s.begin(), s.end(), '_', ' ');
+  return s;
+}
+
+// The glowing "eye" every enemy carries.
+void eye(cairo_t* cr, double x, double y, double r, Col c, int frame) {
+  glow(cr, x, y, r * 2.4, with_alpha(c, 0.45 + 0.2 * (frame % 2)));
+  cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+  fill_ball(cr, lighter(c, 0.2), x, y, r, x - r * 0.35, y - r * 0.35);
+  outline(cr, std::max(1.0, r * 0.18));
+}
+
+// A plate: symmetric polygon (right half, in units of sx, sy) filled with the hull gradient.
+void plate(cairo_t* cr, const std::vector<double>& half, double sx, double sy, double cx, double cy,
+           Col base, double line) {
+  sym_poly(cr, half, sx, sy, cx, cy);
+  fill_shaded(cr, base, cx - sx, cy - sy, cx + sx, cy + sy, 0.4, 0.5);
+  outline(cr, line);
+}
+
+void rivets(cairo_t* cr, double x0, double y0, double x1, double y1, int n) {
+  for (int k = 0; k < n; ++k) {
+    const double t = n > 1 ? double(k) / (n - 1) : 0.5;
+    cairo_arc(cr, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 1.2, 0, 2 * M_PI);
+  }
+  set(cr, with_alpha(kHullLight, 0.9));
+  cairo_fill(cr);
+}
+
+void vents(cairo_t* cr, double x, double y, double w, double h, int n, int frame) {
+  for (int k = 0; k < n; ++k) {
+    rounded_rect(cr, x + k * w / n + 1, y, w / n - 2, h, 1.5);
+    set(cr, hex("#1c1f26"));
+    cairo_fill(cr);
+    rounded_rect(cr, x + k * w / n + 2, y + h * 0.6, w / n - 4, h * 0.3, 1);
+    set(cr, with_alpha(kGlow, 0.45 + 0.25 * ((frame + k) % 2)));
+    cairo_fill(cr);
+  }
+}
+
+// Gun barrel from (x, y) pointing along (dx, dy) (unit), with a muzzle ring.
+void barrel(cairo_t* cr, double x, double y, double dx, double dy, double len, double w, double line) {
+  const double nx = -dy, ny = dx;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x + nx * w / 2, y + ny * w / 2);
+  cairo_line_to(cr, x + dx * len + nx * w / 2, y + dy * len + ny * w / 2);
+  cairo_line_to(cr, x + dx * len - nx * w / 2, y + dy * len - ny * w / 2);
+  cairo_line_to(cr, x - nx * w / 2, y - ny * w / 2);
+  cairo_close_path(cr);
+  fill_shaded(cr, hex("#4c525c"), x + nx * w, y + ny * w, x - nx * w, y - ny * w, 0.5, 0.5);
+  outline(cr, line);
+  cairo_arc(cr, x + dx * len, y + dy * len, w * 0.32, 0, 2 * M_PI);
+  set(cr, hex("#121418"));
+  cairo_fill(cr);
+}
+
+void flame_up(cairo_t* cr, double x, double y, double w, double len, int frame) {
+  const double l = len * (0.85 + 0.1 * (frame % 3));
+  glow(cr, x, y - l * 0.4, l, with_alpha(kGlow, 0.5));
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - w, y);
+  cairo_curve_to(cr, x - w, y - l * 0.5, x - w * 0.3, y - l * 0.8, x, y - l);
+  cairo_curve_to(cr, x + w * 0.3, y - l * 0.8, x + w, y - l * 0.5, x + w, y);
+  cairo_close_path(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y - l);
+  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.9, 1);
+  cairo_pattern_add_color_stop_rgba(p, 0.4, 1, 0.6, 0.2, 0.9);
+  cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.3, 0.1, 0);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// ---------------------------------------------------------------- stage enemies
+
+// Set 12: a six-legged crawler tank, side-on toward the centre line (faces right; the game
+// mirrors it), legs stepping over four frames.
+void crawler(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double line = 1.5;
+  const int f = c.frame;
+  for (int k = 0; k < 3; ++k) {
+    const double lx = 18 + k * 14, phase = (f + k) % 4 < 2 ? -1 : 1;
+    for (double side : {-1.0, 1.0}) {
+      cairo_move_to(cr, lx, 32 + side * 8);
+      cairo_line_to(cr, lx + phase * 4, 32 + side * 18);
+      cairo_line_to(cr, lx + phase * 2, 32 + side * 25);
+      cairo_set_line_width(cr, 4);
+      set(cr, kInk);
+      cairo_stroke_preserve(cr);
+      cairo_set_line_width(cr, 2);
+      set(cr, kHullDark);
+      cairo_stroke(cr);
+    }
+  }
+  rounded_rect(cr, 10, 20, 42, 24, 9);
+  fill_shaded(cr, hex("#6f7a58"), 10, 20, 52, 44);
+  outline(cr, line);
+  rounded_rect(cr, 16, 24, 18, 16, 5);
+  fill_shaded(cr, kHullLight, 16, 24, 34, 40);
+  outline(cr, line);
+  barrel(cr, 40, 32, 1, 0, 20, 5, 1.2);
+  eye(cr, 26, 32, 3.5, kCrimson, f);
+}
+
+// Set 24: fortified emplacement with a heavy cannon; frames 0/1 lit, 2 the wreck, 3 braced.
+void emplacement(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width, H = c.height, cx = W / 2, cy = H / 2;
+  const int f = c.frame + static_cast<int>(c.params.number("first", 0));
+  const bool wreck = f == 2;
+  // Tracked base.
+  for (double side : {-1.0, 1.0}) {
+    rounded_rect(cr, cx + side * 44 - 12, cy - 80, 24, 170, 6);
+    set(cr, hex("#262a31"));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.6);
+    for (int k = 0; k < 14; ++k) {
+      cairo_rectangle(cr, cx + side * 44 - 10, cy - 78 + ((k * 12 + f * 4) % 166), 20, 2);
+      set(cr, hex("#555b66"));
+      cairo_fill(cr);
+    }
+  }
+  plate(cr, {0.0, -0.7, 0.55, -0.62, 0.62, 0.5, 0.4, 0.72, 0.0, 0.76}, 56, 100, cx, cy,
+        wreck ? darker(kHull, 0.5) : kHull, 1.8);
+  vents(cr, cx - 24, cy + 40, 48, 14, 4, wreck ? 0 : f);
+  // Turret with the long barrel toward the player (down).
+  cairo_arc(cr, cx, cy - 8, 30, 0, 2 * M_PI);
+  fill_ball(cr, wreck ? darker(kHull, 0.5) : kHullLight, cx, cy - 8, 30, cx - 10, cy - 18);
+  outline(cr, 1.8);
+  if (!wreck) {
+    barrel(cr, cx - 7, cy + 10, 0, 1, 86, 9, 1.4);
+    barrel(cr, cx + 7, cy + 10, 0, 1, 86, 9, 1.4);
+    eye(cr, cx, cy - 8, 9, f == 3 ? kHazard : kCrimson, f);
+    rivets(cr, cx - 40, cy - 60, cx + 40, cy - 60, 7);
+  } else {
+    barrel(cr, cx - 7, cy + 10, 0.3, 0.95, 40, 9, 1.4);
+    cairo_arc(cr, cx, cy - 8, 14, 0, 2 * M_PI);
+    set(cr, hex("#140e0a"));
+    cairo_fill(cr);
+    glow(cr, cx, cy - 8, 22, with_alpha(kGlow, 0.6));
+    for (int k = 0; k < 5; ++k) {
+      cairo_move_to(cr, cx - 30 + k * 15, cy - 50);
+      cairo_line_to(cr, cx - 24 + k * 13, cy + 60);
+      cairo_set_line_width(cr, 1.2);
+      set(cr, hex("#0d0f12"));
+      cairo_stroke(cr);
+    }
+  }
+}
+
+// Set 25: missile crawler; set 26: its launcher head (frames 0/1: closed, open).
+void launcher(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width, H = c.height, cx = W / 2, cy = H / 2;
+  const int f = c.frame;
+  if (word(c, "part", "body") == "body") {
+    for (double side : {-1.0, 1.0}) {
+      rounded_rect(cr, cx + side * 42 - 10, cy - 80, 20, 160, 5);
+      set(cr, hex("#262a31"));
+      cairo_fill_preserve(cr);
+      outline(cr, 1.5);
+    }
+    plate(cr, {0.0, -0.9, 0.6, -0.8, 0.66, 0.7, 0.3, 0.9, 0.0, 0.92}, 52, 88, cx, cy, hex("#6d6a58"), 1.8);
+    for (int k = 0; k < 2; ++k) {
+      rounded_rect(cr, cx - 26, cy - 62 + k * 30, 52, 22, 4);
+      fill_shaded(cr, kHullDark, cx - 26, cy - 62, cx + 26, cy - 40);
+      outline(cr, 1.2);
+    }
+    vents(cr, cx - 22, cy + 40, 44, 12, 4, f);
+    eye(cr, cx, cy + 8, 7, kCrimson, f);
+  } else {
+    const double r = W * 0.36;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    fill_ball(cr, kHull, cx, cy, r, cx - r * 0.4, cy - r * 0.4);
+    outline(cr, 1.6);
+    for (int k = 0; k < 4; ++k) {
+      const double x = cx - r * 0.5 + (k % 2) * r, y = cy - r * 0.5 + (k / 2) * r;
+      cairo_arc(cr, x, y, r * 0.26, 0, 2 * M_PI);
+      set(cr, f == 1 ? hex("#141418") : kHullDark);
+      cairo_fill_preserve(cr);
+      outline(cr, 1.2);
+      if (f == 1) glow(cr, x, y, r * 0.3, with_alpha(kGlow, 0.7));
+    }
+  }
+}
+
+// Set 212: the escape craft, a small pod with a flickering engine (4 frames), nose up:
+// it climbs away.
+void escape_craft(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const int f = c.frame;
+  cairo_save(cr);
+  cairo_translate(cr, 32, 64);
+  cairo_scale(cr, 1, -1);
+  flame_up(cr, 0, 10, 4, 10 + 3 * (f % 2), f);
+  cairo_restore(cr);
+  plate(cr, {0.0, -0.9, 0.3, -0.6, 0.42, 0.3, 0.9, 0.5, 0.85, 0.7, 0.25, 0.66, 0.0, 0.7}, 22, 26, 32, 28,
+        hex("#c8ccd6"), 1.4);
+  cairo_new_path(cr);
+  cairo_arc(cr, 32, 20, 5, 0, 2 * M_PI);
+  fill_ball(cr, hex("#60c8ff"), 32, 20, 5, 30, 18);
+  outline(cr, 1);
+  for (double s : {-1.0, 1.0}) {
+    cairo_arc(cr, 32 + s * 17, 42, 2, 0, 2 * M_PI);
+    set(cr, (f / 2) % 2 ? kCrimson : hex("#ffe080"));
+    cairo_fill(cr);
+  }
+}
+
+// ---------------------------------------------------------------- mid-stage boss 91 and kin
+
+// Set 91: the heavy gunship, nose down, twin engines at its back (top).
+void midboss(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width, H = c.height, cx = W / 2, cy = H / 2;
+  const std::string part = word(c, "part", "body");
+  const int f = c.frame;
+  if (part == "body") {  // 128 x 192
+    for (double s : {-1.0, 1.0}) flame_up(cr, cx + s * 26, 20, 7, 18, f);
+    plate(cr, {0.25, -0.62, 0.98, -0.2, 0.98, 0.12, 0.6, 0.24, 0.3, 0.3}, 62, 92, cx, cy, kHullDark, 1.8);
+    plate(cr, {0.0, -0.88, 0.3, -0.82, 0.36, 0.36, 0.2, 0.86, 0.0, 0.96}, 62, 92, cx, cy, kHull, 1.8);
+    for (double s : {-1.0, 1.0}) {
+      rounded_rect(cr, cx + s * 26 - 9, 14, 18, 34, 5);
+      fill_shaded(cr, kHullLight, cx + s * 26 - 9, 14, cx + s * 26 + 9, 48);
+      outline(cr, 1.4);
+      barrel(cr, cx + s * 50, cy - 6, 0, 1, 30, 6, 1.2);
+    }
+    sym_poly(cr, {0.5, -0.14, 0.9, -0.08, 0.86, 0.02, 0.5, 0.0}, 62, 92, cx, cy);
+    set(cr, kCrimson);
+    cairo_fill(cr);
+    vents(cr, cx - 14, cy - 40, 28, 16, 3, f);
+    rivets(cr, cx - 16, cy + 8, cx - 12, cy + 60, 5);
+    rivets(cr, cx + 16, cy + 8, cx + 12, cy + 60, 5);
+    eye(cr, cx, cy + 26, 9, kCrimson, f);
+  } else if (part == "module") {  // set 92, 128 x 128: the gun drum it carries underneath
+    cairo_arc(cr, cx, cy, 50, 0, 2 * M_PI);
+    fill_ball(cr, kHullDark, cx, cy, 50, cx - 16, cy - 16);
+    outline(cr, 1.8);
+    for (int k = 0; k < 6; ++k) {
+      const double a = k * M_PI / 3 + M_PI / 6;
+      barrel(cr, cx + std::cos(a) * 30, cy + std::sin(a) * 30, std::cos(a), std::sin(a), 22, 8, 1.2);
+    }
+    cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);
+    fill_ball(cr, kHull, cx, cy, 30, cx - 10, cy - 10);
+    outline(cr, 1.6);
+    eye(cr, cx, cy, 10, kCrimson, f);
+  } else if (part == "lance") {  // set 93, 128 x 320: a long gunboat of the same make
+    flame_up(cr, cx, 22, 9, 20, f);
+    plate(cr, {0.0, -0.9, 0.24, -0.86, 0.3, 0.5, 0.12, 0.96, 0.0, 0.99}, 60, 156, cx, cy, kHull, 1.8);
+    plate(cr, {0.2, -0.5, 0.95, -0.34, 0.95, -0.24, 0.25, -0.1}, 60, 156, cx, cy, kHullDark, 1.6);
+    plate(cr, {0.2, 0.2, 0.7, 0.3, 0.7, 0.38, 0.22, 0.42}, 60, 156, cx, cy, kHullDark, 1.6);
+    vents(cr, cx - 12, cy - 90, 24, 30, 2, f);
+    eye(cr, cx, cy + 100, 8, kCrimson, f);
+  } else if (part == "wing") {  // sets 94 (left), 95 (right): 64 x 128 wing pods
+    const double s = word(c, "side", "left") == "left" ? -1 : 1;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, s, 1);
+    flame_up(cr, 4, -50, 5, 12, f);
+    poly(cr, {-24, -56, 10, -60, 26, -30, 22, 50, 4, 60, -18, 40}, 1, 1, 0, 0);
+    fill_shaded(cr, kHull, -24, -60, 26, 60);
+    outline(cr, 1.6);
+    barrel(cr, 4, 30, 0, 1, 26, 6, 1.2);
+    sym_poly(cr, {0.0, -0.2, 0.5, -0.1, 0.5, 0.1, 0.0, 0.15}, 20, 40, 0, 0);
+    set(cr, kCrimson);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    eye(cr, cx + s * 2, cy + 10, 5, kCrimson, f);
+  } else {  // "core": set 96, 64 x 64
+    star(cr, cx, cy, 28, 22, 6, f / 12.0);
+    fill_shaded(cr, kHullDark, cx - 28, cy - 28, cx + 28, cy + 28);
+    outline(cr, 1.4);
+    cairo_arc(cr, cx, cy, 15, 0, 2 * M_PI);
+    fill_ball(cr, kHull, cx, cy, 15, cx - 5, cy - 5);
+    outline(cr, 1.2);
+    eye(cr, cx, cy, 6, kCrimson, f);
+  }
+}
+
+// A hangar (type 42): a roofed building with rolling doors toward the road, on a pad.
+void hangar(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width, H = c.height;
+  rounded_rect(cr, 8, 8, W - 16, H - 16, 6);
+  fill_shaded(cr, hex("#7a7f86"), 0, 0, W, H, 0.2, 0.3);
+  outline(cr, 1.6);
+  rounded_rect(cr, 22, 14, W - 44, H - 52, 30);
+  fill_shaded(cr, hex("#6a7460"), 22, 14, W - 22, H - 38, 0.45, 0.5);
+  outline(cr, 1.8);
+  for (int k = 1; k < 7; ++k) {
+    const double x = 22 + k * (W - 44) / 7;
+    cairo_move_to(cr, x, 18);
+    cairo_line_to(cr, x, H - 42);
+  }
+  cairo_set_line_width(cr, 1.2);
+  set(cr, with_alpha(kInk, 0.6));
+  cairo_stroke(cr);
+  rounded_rect(cr, 40, H - 44, W - 80, 26, 3);
+  set(cr, hex("#2a2e34"));
+  cairo_fill_preserve(cr);
+  outline(cr, 1.4);
+  for (int k = 0; k < 5; ++k) {
+    cairo_rectangle(cr, 42, H - 40 + k * 5, W - 84, 2);
+    set(cr, hex("#4a4f58"));
+    cairo_fill(cr);
+  }
+  for (double x : {30.0, W - 30}) eye(cr, x, H - 30, 4, kHazard, c.frame);
+}
+
+// Any generator turned half a turn: for sprites the game rotates by angle + 256.
+void turned(const GeneratorCell& c) {
+  const Generator* g = find_generator(word(c, "of", "enemy"));
+  if (!g) {
+    if (c.params.errors) c.params.errors->push_back("turned: no generator '" + word(c, "of", "") + "'");
+    return;
+  }
+  cairo_save(c.cr);
+  cairo_translate(c.cr, c.width, c.height);
+  cairo_rotate(c.cr, M_PI);
+  (*g)(c);
+  cairo_restore(c.cr);
+}
+
+// ---------------------------------------------------------------- end boss 200 "BASTION"
+
+// Each part is drawn in the assembled machine's coordinates: the boss centre is (0, 0) and
+// a part image shows the machine around its own centre (ox, oy). The parts share one outline
+// width and light, so together they read as one craft.
+struct BossDraw {
+  cairo_t* cr;
+  int frame;
+  static constexpr double line = 2.0;
+};
+
+void core_orb(cairo_t* cr, double x, double y, double r, int frame, Col c = kCrimson) {
+  cairo_arc(cr, x, y, r + 6, 0, 2 * M_PI);
+  set(cr, hex("#1a1d24"));
+  cairo_fill_preserve(cr);
+  outline(cr, 2);
+  eye(cr, x, y, r, c, frame);
+}
+
+void boss_body(cairo_t* cr, int f) {  // 200: the spine, 192 x 384 around (0, 0)
+  for (double s : {-1.0, 1.0}) flame_up(cr, s * 40, -150, 12, 36, f);
+  plate(cr, {0.0, -0.86, 0.62, -0.82, 0.7, -0.5, 0.5, 0.0, 0.62, 0.6, 0.3, 0.96, 0.0, 0.99}, 96, 192, 0, 0,
+        kHullDark, BossDraw::line);
+  plate(cr, {0.0, -0.8, 0.3, -0.76, 0.36, 0.8, 0.0, 0.9}, 96, 192, 0, 0, kHull, BossDraw::line);
+  for (double s : {-1.0, 1.0}) {
+    rounded_rect(cr, s * 40 - 16, -176, 32, 60, 8);
+    fill_shaded(cr, kHullLight, s * 40 - 16, -176, s * 40 + 16, -116);
+    outline(cr, 1.6);
+  }
+  vents(cr, -26, -122, 52, 24, 4, f);
+  for (int k = 0; k < 5; ++k) {
+    cairo_rectangle(cr, -30, 50 + k * 22, 60, 5);
+    set(cr, with_alpha(darker(kHull, 0.5), 0.8));
+    cairo_fill(cr);
+  }
+  rivets(cr, -44, -60, -40, 120, 9);
+  rivets(cr, 44, -60, 40, 120, 9);
+  core_orb(cr, 0, -54, 22, f);  // above the collar of part 211
+}
+
+void boss_ram(cairo_t* cr, int f) {  // 201: the ram cannon under the core, 64 x 128 around (0, 34)
+  plate(cr, {0.0, -0.45, 0.8, -0.4, 0.6, 0.5, 0.3, 0.6, 0.0, 0.62}, 32, 64, 0, 34, kHull, BossDraw::line);
+  barrel(cr, 0, 40, 0, 1, 56, 16, 1.6);
+  cairo_rectangle(cr, -12, 52, 24, 4);
+  set(cr, kHazard);
+  cairo_fill(cr);
+  eye(cr, 0, 18, 5, kCrimson, f);
+}
+
+void boss_collar(cairo_t* cr, int f) {  // 211: armour collar over the ram, 128 x 64 around (0, 10)
+  plate(cr, {0.0, -0.65, 0.8, -0.55, 0.98, 0.1, 0.7, 0.85, 0.0, 0.7}, 64, 32, 0, 10, kHullLight, BossDraw::line);
+  for (double s : {-1.0, 1.0}) {
+    cairo_rectangle(cr, s * 44 - 6, 2, 12, 14);
+    set(cr, kHazard);
+    cairo_fill_preserve(cr);
+    outline(cr, 1.2);
+  }
+  rivets(cr, -40, -8, 40, -8, 9);
+  (void)f;
+}
+
+void boss_wings(cairo_t* cr, int f) {  // 202: wing deck with an open saddle, 384 x 256 around (0, -56)
+  for (double s : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_scale(cr, s, 1);
+    flame_up(cr, 150, -170, 9, 22, f);
+    poly(cr, {54, -150, 120, -176, 178, -168, 190, -40, 176, 40, 120, 66, 60, 40, 54, -60}, 1, 1, 0, 0);
+    fill_shaded(cr, kHull, 54, -176, 190, 66);
+    outline(cr, BossDraw::line);
+    poly(cr, {70, -120, 170, -140, 178, -60, 80, -40}, 1, 1, 0, 0);
+    fill_shaded(cr, kHullDark, 70, -140, 178, -40);
+    outline(cr, 1.4);
+    cairo_rectangle(cr, 90, -20, 70, 8);
+    set(cr, kCrimson);
+    cairo_fill(cr);
+    for (int k = 0; k < 3; ++k) barrel(cr, 100 + k * 24, 30, 0, 1, 22, 7, 1.2);
+    rivets(cr, 64, -146, 64, 30, 8);
+    cairo_restore(cr);
+  }
+  // The saddle bridge over the spine: two struts leave the core open.
+  for (double s : {-1.0, 1.0}) {
+    poly(cr, {s * 54, -110, s * 96, -118, s * 96, -90, s * 54, -84}, 1, 1, 0, 0);
+    fill_shaded(cr, kHullLight, -96, -118, 96, -84);
+    outline(cr, 1.6);
+  }
+  for (double s : {-1.0, 1.0}) eye(cr, s * 172, -100, 6, kCrimson, f);
+}
+
+void boss_turret(cairo_t* cr, int f, double ox, double oy) {  // 204: twin cannon, 192 x 192
+  cairo_arc(cr, ox, oy, 62, 0, 2 * M_PI);
+  fill_shaded(cr, kHullDark, ox - 62, oy - 62, ox + 62, oy + 62);
+  outline(cr, BossDraw::line);
+  for (double s : {-1.0, 1.0}) barrel(cr, ox + s * 16, oy + 20, 0, 1, 70, 14, 1.6);
+  cairo_arc(cr, ox, oy, 44, 0, 2 * M_PI);
+  fill_ball(cr, kHull, ox, oy, 44, ox - 14, oy - 16);
+  outline(cr, 1.8);
+  rivets(cr, ox - 30, oy - 30, ox + 30, oy - 30, 6);
+  eye(cr, ox, oy, 12, kCrimson, f);
+}
+
+void boss_prow(cairo_t* cr, int f) {  // 203: the lower hull, 256 x 192 around (0, 108)
+  plate(cr, {0.2, -0.95, 0.62, -0.9, 0.98, -0.3, 0.9, 0.5, 0.46, 0.95, 0.0, 0.86, 0.0, 0.35, 0.2, -0.4},
+        128, 96, 0, 108, kHull, BossDraw::line);
+  for (double s : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_scale(cr, s, 1);
+    poly(cr, {40, 40, 100, 60, 90, 110, 50, 150}, 1, 1, 0, 0);
+    fill_shaded(cr, kHullDark, 40, 40, 100, 150);
+    outline(cr, 1.4);
+    cairo_rectangle(cr, 60, 70, 30, 6);
+    set(cr, kHazard);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  vents(cr, -24, 150, 48, 18, 3, f);
+  for (double s : {-1.0, 1.0}) eye(cr, s * 70, 24, 6, kCrimson, f);
+}
+
+void boss_claw(cairo_t* cr, int f, double ox, double oy) {  // 205: side gun, 128 x 128
+  plate(cr, {0.0, -0.8, 0.7, -0.6, 0.8, 0.2, 0.4, 0.8, 0.0, 0.9}, 58, 58, ox, oy, kHull, BossDraw::line);
+  barrel(cr, ox, oy + 10, 0, 1, 52, 12, 1.6);
+  cairo_rectangle(cr, ox - 28, oy - 20, 56, 6);
+  set(cr, kCrimson);
+  cairo_fill(cr);
+  eye(cr, ox, oy - 30, 7, kCrimson, f);
+}
+
+void boss_cradle(cairo_t* cr, int f, bool open) {  // 206: the reactor cradle, 256 x 192
+  cairo_arc(cr, 0, 0, 86, 0, 2 * M_PI);
+  fill_shaded(cr, kHullDark, -86, -86, 86, 86);
+  outline(cr, BossDraw::line);
+  for (int k = 0; k < 6; ++k) {
+    const double a = k * M_PI / 3 + (open ? M_PI / 6 : 0);
+    cairo_save(cr);
+    cairo_rotate(cr, a);
+    const double reach = open ? 118 : 92;
+    poly(cr, {40, -22, reach, -30, reach + 6, 0, reach, 30, 40, 22}, 1, 1, 0, 0);
+    fill_shaded(cr, kHull, 40, -30, 124, 30);
+    outline(cr, 1.6);
+    cairo_restore(cr);
+  }
+  core_orb(cr, 0, 0, open ? 34 : 24, f, open ? hex("#ff4060") : kCrimson);
+  if (open) glow(cr, 0, 0, 80, with_alpha(kGlow, 0.35));
+}
+
+void boss_arm(cairo_t* cr, int f) {  // 207, 209: piston arm, 64 x 128
+  rounded_rect(cr, -14, -56, 28, 112, 10);
+  fill_shaded(cr, kHull, -14, -56, 14, 56);
+  outline(cr, BossDraw::line);
+  rounded_rect(cr, -8, -40, 16, 70, 6);
+  fill_shaded(cr, kHullLight, -8, -40, 8, 30);
+  outline(cr, 1.2);
+  for (double y : {-50.0, 48.0}) {
+    cairo_arc(cr, 0, y, 10, 0, 2 * M_PI);
+    fill_ball(cr, kHullDark, 0, y, 10, -3, y - 3);
+    outline(cr, 1.4);
+  }
+  eye(cr, 0, 0, 4, kCrimson, f);
+}
+
+void boss_hand(cairo_t* cr, int f) {  // 208: three-fingered grab with a gun, 128 x 128
+  for (int k = -1; k <= 1; ++k) {
+    cairo_save(cr);
+    cairo_rotate(cr, k * 0.6);
+    poly(cr, {-8, 0, 8, 0, 10, 52, 0, 60, -10, 52}, 1, 1, 0, 0);
+    fill_shaded(cr, kHullLight, -10, 0, 10, 60);
+    outline(cr, 1.6);
+    cairo_restore(cr);
+  }
+  cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
+  fill_ball(cr, kHull, 0, 0, 30, -10, -10);
+  outline(cr, BossDraw::line);
+  barrel(cr, 0, 8, 0, 1, 30, 10, 1.4);
+  eye(cr, 0, -6, 7, kCrimson, f);
+}
+
+void boss_shield(cairo_t* cr, int f) {  // 210: rotating shield disc, 192 x 192
+  cairo_arc(cr, 0, 0, 88, 0, 2 * M_PI);
+  fill_shaded(cr, kHullDark, -88, -88, 88, 88);
+  outline(cr, BossDraw::line);
+  for (int k = 0; k < 8; ++k) {
+    cairo_save(cr);
+    cairo_rotate(cr, k * M_PI / 4);
+    poly(cr, {30, -12, 80, -26, 84, 0, 80, 26, 30, 12}, 1, 1, 0, 0);
+    fill_shaded(cr, k % 2 ? kHull : kHullLight, 30, -26, 84, 26);
+    outline(cr, 1.4);
+    cairo_restore(cr);
+  }
+  cairo_arc(cr, 0, 0, 30, 0, 2 * M_PI);
+  fill_ball(cr, kHull, 0, 0, 30, -10, -10);
+  outline(cr, 1.8);
+  eye(cr, 0, 0, 12, hex("#ff4060"), f);
+}
+
+void boss(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const std::string part = word(c, "part", "body");
+  // Every part is drawn around the cell centre.
+  cairo_save(cr);
+  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
+  const int f = c.frame;
+  if (part == "body") boss_body(cr, f);
+  else if (part == "ram") { cairo_translate(cr, 0, -34); boss_ram(cr, f); }
+  else if (part == "collar") { cairo_translate(cr, 0, -10); boss_collar(cr, f); }
+  else if (part == "wings") { cairo_translate(cr, 0, 56); boss_wings(cr, f); }
+  else if (part == "turret") boss_turret(cr, f, 0, 0);
+  else if (part == "prow") { cairo_translate(cr, 0, -108); boss_prow(cr, f); }
+  else if (part == "claw") boss_claw(cr, f, 0, 0);
+  else if (part == "cradle") boss_cradle(cr, f, c.params.number("open", 0) != 0);
+  else if (part == "arm") boss_arm(cr, f);
+  else if (part == "hand") boss_hand(cr, f);
+  else if (part == "shield") boss_shield(cr, f);
+  else if (part == "assembled") {  // review only: the machine put together
+    const double k = c.params.number("scale", 0.5);
+    cairo_scale(cr, k, k);
+    boss_body(cr, f);
+    boss_ram(cr, f);
+    boss_collar(cr, f);
+    boss_prow(cr, f);
+    for (double s : {-1.0, 1.0}) boss_claw(cr, f, s * 88, 236);
+    boss_wings(cr, f);
+    for (double s : {-1.0, 1.0}) boss_turret(cr, f, s * 112, -120);
+  } else if (c.params.errors) {
+    c.params.errors->push_back("stage1_boss: unknown part '" + part + "'");
+  }
+  cairo_restore(cr);
+}
+
+// ---------------------------------------------------------------- cut-in plates and panels
+
+// Plates (320 x 64): the boss's name in the bitmap-font lettering over a crimson band.
+// Panels (320 x 128): the boss seen from below against the sky, with a caption line.
+void cutin(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double W = c.width, H = c.height;
+  const std::string kind = word(c, "kind", "plate");
+  if (kind == "plate") {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, W, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.55, 0.06, 0.1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.15, 0.55, 0.06, 0.1, 0.85);
+    cairo_pattern_add_color_stop_rgba(p, 0.85, 0.3, 0.04, 0.08, 0.85);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.04, 0.08, 0);
+    cairo_rectangle(cr, 0, 10, W, H - 20);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    for (double y : {10.0, H - 12}) {
+      cairo_rectangle(cr, 0, y, W, 2);
+      set(cr, with_alpha(kHazard, 0.9));
+      cairo_fill(cr);
+    }
+    const PixelText name = pixel_text(c.ctx, lettering(c, "name"));
+    const PixelText sub = pixel_text(c.ctx, lettering(c, "sub"), false);
+    const double px = 1.0;
+    const double w = pixel_text_width(name, px);
+    draw_pixel_text(cr, name, 20, 13, px, hex("#ffffff"), hex("#ffb0a0"));
+    if (sub.width > 0) {
+      const double ws = pixel_text_width(sub, 0.5);
+      draw_pixel_text(cr, sub, std::max(W - ws - 14, 28 + w), H - 30, 0.5, hex("#ffe0a0"), hex("#e0a040"), kInk,
+                      1.0, false);
+    }
+  } else {
+    // Sky panel with a frame, the machine seen large from below.
+    rounded_rect(cr, 2, 2, W - 4, H - 4, 6);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, H);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.08, 0.12, 0.24, 0.92);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.14, 0.14, 0.92);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    set(cr, hex("#4fb8ff"));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    rounded_rect(cr, 4, 4, W - 8, H - 8, 5);
+    cairo_clip(cr);
+    for (int k = 0; k < 6; ++k) {  // speed lines
+      cairo_rectangle(cr, 0, 12 + k * 19, W, 1);
+      set(cr, with_alpha(hex("#ffffff"), 0.08));
+      cairo_fill(cr);
+    }
+    const std::string who = word(c, "who", "boss");
+    const double k = c.params.number("scale", 0.45);
+    cairo_translate(cr, W * 0.62, H * 0.5);
+    cairo_rotate(cr, -0.35);
+    cairo_scale(cr, k, k);
+    if (who == "midboss") {
+      GeneratorCell body{cr, 128, 192, 0, 1, c.params, c.ctx};
+      cairo_translate(cr, -64, -96);
+      midboss(body);
+    } else if (who == "core") {
+      boss_cradle(cr, 1, true);
+      for (double s : {-1.0, 1.0}) {
+        cairo_save(cr);
+        cairo_translate(cr, s * 150, 40);
+        boss_shield(cr, 1);
+        cairo_restore(cr);
+      }
+    } else {
+      boss_body(cr, 0);
+      boss_prow(cr, 0);
+      boss_wings(cr, 0);
+      for (double s : {-1.0, 1.0}) boss_turret(cr, 0, s * 112, -120);
+    }
+    cairo_restore(cr);
+    const PixelText cap = pixel_text(c.ctx, lettering(c, "caption"), false);
+    if (cap.width > 0) draw_pixel_text(cr, cap, 12, H - 24, 0.75, hex("#ffffff"), hex("#a0d8ff"), kInk, 1.0, true);
+  }
+}
+
+}  // namespace
+
+void register_stage1_generators() {
+  register_stage1_tile_generators();
+  register_generator("stage1_crawler", crawler);
+  register_generator("stage1_emplacement", emplacement);
+  register_generator("stage1_launcher", launcher);
+  register_generator("stage1_escape", escape_craft);
+  register_generator("stage1_midboss", midboss);
+  register_generator("stage1_hangar", hangar);
+  register_generator("stage1_boss", boss);
+  register_generator("stage1_cutin", cutin);
+  register_generator("turned", turned);
+}
+
+}  // namespace q4::assets
