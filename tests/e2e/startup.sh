@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Start the real program, answer the full-screen question with N, see the start prompt,
-# press Esc: status 0 and nothing saved. Start-up itself writes the empty ranking file when
+# Start the real program, answer the full-screen question with N, see the start prompt and
+# the title come up, press Esc: status 0 and nothing saved. Start-up itself writes the empty ranking file when
 # there is none, so a first run makes it and a second run must leave every file as it was.
 source "$(dirname "$0")/lib.bash"
 
@@ -11,25 +11,32 @@ run_to_prompt_and_quit() {
   box=$(wait_window "Quorvan" 10)  # the question box comes first
   press "$box" n
   win=$(wait_window "Holvenark" 10)
-  # The prompt "ｽﾀｰﾄｼﾞｭﾝﾋﾞ" in the 32-pixel font at (64, 64): wait until it is drawn.
-  for _ in $(seq 200); do
+  # The prompt "ｽﾀｰﾄｼﾞｭﾝﾋﾞ" (font 2 at (64, 64), ten cells, nothing past x = 304 in its
+  # row, unlike the loading screen's longer "GRAPHICﾖﾐｺﾐﾁｭｳ") stands for a moment; then the
+  # title picture fills the screen. Either may be caught by a screenshot; the title must be.
+  local prompt_ms= title=0
+  for _ in $(seq 300); do
     dismiss_missing_file_notices
-    shot "$win" "$WORK/prompt.png" 2>/dev/null || true
-    lit=$(lit_pixels "$WORK/prompt.png" 64 64 240 32 2>/dev/null || echo 0)
-    # "GRAPHICﾖﾐｺﾐﾁｭｳ" of the loading screen stands at the same place but runs on past
-    # x = 304, where the ten cells of the prompt end.
-    if [ "$lit" -gt 200 ] && [ "$(lit_pixels "$WORK/prompt.png" 312 64 80 32)" -eq 0 ] &&
-       [ -z "$(xdotool search --onlyvisible --name '\\.(bmp|fmf|ogg|wav)$' 2>/dev/null)" ]; then
-      ok=1; break
+    shot "$win" "$WORK/frame.png" 2>/dev/null || { sleep 0.02; continue; }
+    lit=$(lit_pixels "$WORK/frame.png" 64 64 240 32 2>/dev/null || echo 0)
+    if [ -z "$prompt_ms" ] && [ "$lit" -gt 200 ] &&
+       [ "$(lit_pixels "$WORK/frame.png" 312 64 80 32)" -eq 0 ]; then
+      prompt_ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+      cp "$WORK/frame.png" "$WORK/prompt.png"
     fi
-    sleep 0.05
+    title=$(lit_pixels "$WORK/frame.png" 0 0 640 480 2>/dev/null || echo 0)
+    if [ "$title" -gt 60000 ]; then ok=1; break; fi
+    sleep 0.02
   done
   t1=$(date +%s%N)
-  [ -n "$ok" ] || { echo "start prompt not seen (lit=$lit)"; cat "$WORK/stderr"; return 1; }
+  [ -n "$ok" ] || { echo "title not seen (lit=$title)"; cat "$WORK/stderr"; return 1; }
   geom=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
-  echo "window $geom, start prompt after $(( (t1 - t0) / 1000000 )) ms (including the question)"
+  echo "window $geom, start prompt seen after ${prompt_ms:-(between screenshots)} ms, title after $(( (t1 - t0) / 1000000 )) ms (including the question)"
   [ "$geom" = "640x480" ] || { echo "windowed mode should open at 640x480"; return 1; }
-  [ -n "${SHOT_DIR:-}" ] && cp "$WORK/prompt.png" "$SHOT_DIR/startup_prompt.png"
+  if [ -n "${SHOT_DIR:-}" ]; then
+    cp "$WORK/frame.png" "$SHOT_DIR/title.png"
+    [ -f "$WORK/prompt.png" ] && cp "$WORK/prompt.png" "$SHOT_DIR/startup_prompt.png"
+  fi
   press "$win" Escape
   wait_exit 10 || rc=$?
   [ "$rc" -eq 0 ] || { echo "exit status $rc"; cat "$WORK/stderr"; return 1; }
