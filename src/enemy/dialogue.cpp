@@ -33,8 +33,9 @@ MessageRecord* free_record() {
 void strip_step(MessageRecord& m) {
   const bool upper = m.mirror == 1;
   m.x += upper ? 4 * PX : -4 * PX;
-  if (upper && m.x > 360 * PX) m.x -= 960 * PX;
-  if (!upper && m.x < -360 * PX) m.x += 960 * PX;
+  // Each row is an endless belt 960 pixels round (the lower row starts far left of it).
+  while (upper && m.x > 360 * PX) m.x -= 960 * PX;
+  while (!upper && m.x < -360 * PX) m.x += 960 * PX;
   m.frame = (m.age % 16) / 8;
   if (m.age < 32) m.alpha = clamp(0, m.alpha + 8, 255);
   if (m.age > 240) m.alpha = clamp(0, m.alpha - 8, 255);
