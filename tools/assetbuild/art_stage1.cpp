@@ -573,7 +573,7 @@ void boss(const GeneratorCell& c) {
     boss_ram(cr, f);
     boss_collar(cr, f);
     boss_prow(cr, f);
-    for (double s : {-1.0, 1.0}) boss_claw(cr, f, s * 88, 236);
+    for (double s : {-1.0, 1.0}) boss_claw(cr, f, s * 88, 172);
     boss_wings(cr, f);
     for (double s : {-1.0, 1.0}) boss_turret(cr, f, s * 112, -120);
   } else if (c.params.errors) {
