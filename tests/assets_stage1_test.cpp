@@ -127,8 +127,7 @@ TEST_F(Stage1World, PlacesTheIntendedEnemiesInTheirOrder) {
     EXPECT_LE(row, 52) << "type " << type;
   }
   const std::map<int, int> intended = {
-      {0, 12}, {3, 4},  {8, 5},  {10, 4}, {11, 7}, {12, 4}, {15, 2},  {18, 7},
-      {24, 2}, {42, 1}, {51, 2}, {54, 4}, {88, 2}, {91, 1}, {200, 1},
+      {0, 16}, {8, 5}, {10, 6}, {11, 7}, {12, 6}, {18, 7}, {24, 3}, {88, 3}, {91, 1}, {200, 1},
   };
   EXPECT_EQ(placed, intended);
   // The end boss is the last entry of the map, the mid-stage boss comes near the middle.
@@ -146,7 +145,7 @@ TEST_F(Stage1World, PlacesTheIntendedEnemiesInTheirOrder) {
 TEST_F(Stage1World, GroundEnemiesStandInTheOpenAndVehiclesOnRoads) {
   load_map();
   q4::build_spawn_list();
-  const std::set<int> ground = {8, 10, 11, 12, 15, 18, 24, 42};
+  const std::set<int> ground = {8, 10, 11, 12, 18, 24};
   int vehicles = 0;
   for (int i = 0; i < q4::spawn_list.spawn_count; ++i) {
     const int type = q4::spawn_code(q4::spawn_list.code[i]).type;
@@ -203,7 +202,7 @@ struct SheetCase {
 
 TEST(Stage1Sheets, EverySheetExistsAtItsSizeWithAlpha) {
   const SheetCase sheets[] = {{"data/hai_01.bmp", 512, 448},
-                              {"data/teki_stage_01.bmp", 1024, 768},
+                              {"data/teki_stage_01.bmp", 512, 768},
                               {"data/boss_01.bmp", 512, 1024},
                               {"data/mes_bos_01.bmp", 320, 768}};
   for (const SheetCase& c : sheets) {
@@ -289,9 +288,9 @@ TEST_F(Stage1World, EveryEnemyTheMapPlacesHasASprite) {
   q4::load_stage_graphics(1);
   std::set<int> types;
   for (int i = 0; i < q4::spawn_list.spawn_count; ++i) types.insert(q4::spawn_code(q4::spawn_list.code[i]).type);
-  // The parts and passengers they bring: turrets 9, pods 89, the hangar's vehicles 13, the
-  // mid-stage boss's module 92, the escape craft 212 and the end boss's parts.
-  for (int t : {9, 13, 89, 92, 212, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211}) types.insert(t);
+  // The parts they bring: turrets 9, pods 89, the mid-stage boss's module 92, the escape
+  // craft 212 and the end boss's parts.
+  for (int t : {9, 89, 92, 212, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211}) types.insert(t);
   for (int t : types) {
     int w = 0, h = 0;
     EXPECT_EQ(q4::GetSpriteSize(q4::enemy_pool.sprite_table[t][0], &w, &h), 0) << "set " << t << " has no picture";

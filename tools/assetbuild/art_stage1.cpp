@@ -3,8 +3,7 @@
 //
 // The end boss is one fortress craft built of separate plates: every part is drawn in the
 // same gunmetal and crimson, lit from the upper left, at the scale of one assembled machine
-// (docs/maps.md gives the assembly). Air units fly nose down; anything the game turns by
-// draw_angle = angle + 256 is drawn nose up so that it faces its heading.
+// (docs/maps.md gives the assembly). Air units fly nose down.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -308,50 +307,6 @@ void midboss(const GeneratorCell& c) {
     outline(cr, 1.2);
     eye(cr, cx, cy, 6, kCrimson, f);
   }
-}
-
-// A hangar (type 42): a roofed building with rolling doors toward the road, on a pad.
-void hangar(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  const double W = c.width, H = c.height;
-  rounded_rect(cr, 8, 8, W - 16, H - 16, 6);
-  fill_shaded(cr, hex("#7a7f86"), 0, 0, W, H, 0.2, 0.3);
-  outline(cr, 1.6);
-  rounded_rect(cr, 22, 14, W - 44, H - 52, 30);
-  fill_shaded(cr, hex("#6a7460"), 22, 14, W - 22, H - 38, 0.45, 0.5);
-  outline(cr, 1.8);
-  for (int k = 1; k < 7; ++k) {
-    const double x = 22 + k * (W - 44) / 7;
-    cairo_move_to(cr, x, 18);
-    cairo_line_to(cr, x, H - 42);
-  }
-  cairo_set_line_width(cr, 1.2);
-  set(cr, with_alpha(kInk, 0.6));
-  cairo_stroke(cr);
-  rounded_rect(cr, 40, H - 44, W - 80, 26, 3);
-  set(cr, hex("#2a2e34"));
-  cairo_fill_preserve(cr);
-  outline(cr, 1.4);
-  for (int k = 0; k < 5; ++k) {
-    cairo_rectangle(cr, 42, H - 40 + k * 5, W - 84, 2);
-    set(cr, hex("#4a4f58"));
-    cairo_fill(cr);
-  }
-  for (double x : {30.0, W - 30}) eye(cr, x, H - 30, 4, kHazard, c.frame);
-}
-
-// Any generator turned half a turn: for sprites the game rotates by angle + 256.
-void turned(const GeneratorCell& c) {
-  const Generator* g = find_generator(word(c, "of", "enemy"));
-  if (!g) {
-    if (c.params.errors) c.params.errors->push_back("turned: no generator '" + word(c, "of", "") + "'");
-    return;
-  }
-  cairo_save(c.cr);
-  cairo_translate(c.cr, c.width, c.height);
-  cairo_rotate(c.cr, M_PI);
-  (*g)(c);
-  cairo_restore(c.cr);
 }
 
 // ---------------------------------------------------------------- end boss 200 "BASTION"
@@ -673,10 +628,8 @@ void register_stage1_generators() {
   register_generator("stage1_launcher", launcher);
   register_generator("stage1_escape", escape_craft);
   register_generator("stage1_midboss", midboss);
-  register_generator("stage1_hangar", hangar);
   register_generator("stage1_boss", boss);
   register_generator("stage1_cutin", cutin);
-  register_generator("turned", turned);
 }
 
 }  // namespace q4::assets
