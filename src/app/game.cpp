@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "app/globals.h"
+#include "app/headless.h"
 #include "app/mathutil.h"
 #include "app/platform.h"
 #include "app/present.h"
 #include "app/sjis.h"
 #include "app/sound.h"
+#include "enemy/framework.h"
 #include "frontend/menu.h"
 #include "frontend/select.h"
 #include "frontend/title.h"
@@ -50,6 +52,30 @@ int read_edition() {
 void draw_start_prompt() {
   draw_loading_screen();
   draw_text(64, 64, SJ("ｽﾀｰﾄｼﾞｭﾝﾋﾞ"), 2);
+}
+
+// The behaviours every stage runs with.
+void install_game_hooks() {
+  install_fight_hooks();
+  install_effect_hooks();
+  install_enemy_hooks();
+}
+
+int start_up_headless(const char* game_folder) {
+  headless::enable(game_folder, false);
+  if (InitPlatform() != 0) return -1;
+  load_fonts();
+  load_sound_effects();
+  fill_music_table();
+  load_common_graphics();
+  for (int i = 0; i < 16; ++i) GameStats[i] = 0;
+  build_trig_tables();
+  set_pool_slot_counts();
+  load_config();
+  load_keys();
+  apply_sound_options();
+  install_game_hooks();
+  return 0;
 }
 
 int start_up() {
@@ -97,9 +123,7 @@ int start_up() {
   load_config();
   load_keys();
   apply_sound_options();
-  // The behaviours every stage runs with.
-  install_fight_hooks();
-  install_effect_hooks();
+  install_game_hooks();
   // 16
   ClearScreen();
   draw_start_prompt();
@@ -133,10 +157,11 @@ void apply_character_attributes(int character) {
   if (a.item_score_rate >= 0) item_score_rate = a.item_score_rate;
 }
 
-namespace {
-
 void reset_for_new_game() {
   reset_pool(player_pool);
+  // Stage resets keep the enemies' children lists; a new game must not inherit them from the
+  // last one, or its replay would not reproduce it in a fresh program.
+  for (ObjectPool& p : pools) std::memset(p.children, 0, sizeof p.children);
   for (int w : {16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 29, 30, 32, 33, 34, 35, 37, 38})
     GameStats[w] = 0;
   GameStats[EXTEND_STEP] = 1000000;
@@ -173,6 +198,8 @@ void play_run() {
       run_over = 1;
   }
 }
+
+namespace {
 
 // After a live game: options, results, ranking and the replay offer.
 void finish_game() {

@@ -1,0 +1,144 @@
+// Games played live with a scripted pilot, saved as replays, then checked by the replay
+// checker program: it must reproduce the score, the frames and the final state exactly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game.h"
+#include "app/globals.h"
+#include "app/headless.h"
+#include "app/platform.h"
+#include "app/shell.h"
+#include "player/stats.h"
+#include "records/replay.h"
+#include "world/pools.h"
+#include "world/stage_loop.h"
+#include "world/state_hash.h"
+
+using namespace q4;
+
+namespace {
+
+struct TooLong {};
+
+std::string run_command(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int rc = pclose(p);
+  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+// A pilot that weaves across the field holding the shot button, bombs now and then, and
+// stops dodging after a while so the run ends.
+int scripted_input(long frame, int seed) {
+  int phase = (int)((frame / (90 + seed * 7)) % 4);
+  int mask = 0x10;  // Z: shot
+  if (frame < 4000) {
+    if (phase == 0) mask |= 0x2;
+    if (phase == 2) mask |= 0x4;
+    if (phase == 1 && frame % 200 < 40) mask |= 0x8;
+    if (frame % (700 + 50 * seed) == 300) mask |= 0x20;  // X: bomb
+  } else if (frame % 60 < 30) {
+    mask = 0x8;  // drift up into the enemies, no shot
+  }
+  return mask;
+}
+
+struct Case {
+  const char* name;
+  int character, difficulty, score_attack;
+};
+
+class ReplayCheckerTest : public ::testing::TestWithParam<Case> {
+ protected:
+  std::filesystem::path root;
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("q4replay_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "save");
+    for (const char* d : {"data", "sound", "up_data01"})
+      std::filesystem::create_directory_symlink(std::filesystem::path(Q4_GAME_DIR) / d, root / d);
+    set_exit_handler([](int) { throw TooLong{}; });
+    ASSERT_EQ(start_up_headless(root.c_str()), 0);
+  }
+  void TearDown() override {
+    headless::set_frame_hook(nullptr);
+    ShutdownPlatform();
+    set_exit_handler(nullptr);
+    headless::disable();
+    std::filesystem::remove_all(root);
+  }
+};
+
+TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
+  const Case c = GetParam();
+  // A new live game, as the main loop starts one after the selections.
+  reset_for_new_game();
+  replay_playback = 0;
+  GameStats[CONTINUED] = 0;
+  GameStats[STAGE_INDEX] = 1;
+  GameStats[CHARACTER] = c.character;
+  GameStats[DIFFICULTY] = c.difficulty;
+  score_attack_stage = c.score_attack;
+  stage_id = stage_table[c.score_attack][0];
+  apply_character_attributes(c.character);
+  replay_clear_check(replay_buffer);
+  int seed = c.character + 3 * c.difficulty;
+  headless::set_frame_hook([seed](long flip) {
+    if (flip > 200000) throw TooLong{};
+    headless::set_input(scripted_input(flip, seed));
+  });
+  try {
+    play_run();
+  } catch (const TooLong&) {
+    FAIL() << "the scripted game did not end";
+  }
+  headless::set_frame_hook(nullptr);
+  headless::set_input(0);
+  int score = GameStats[SCORE];
+  uint32_t frames = (uint32_t)(replay_frame - 32);
+  int category = c.score_attack ? c.score_attack + 2 : c.difficulty;
+  replay_write_header(replay_buffer, score, c.character, category, 26, 12, 13);
+  replay_put_check(replay_buffer, frames, state_hash());
+  std::string file = (root / "save" / "replay_01.dat").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write((const char*)replay_buffer, REPLAY_BYTES);
+  }
+  EXPECT_GT(frames, 600u);
+
+  int status = -1;
+  std::string out = run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " +
+                                    root.string() + " " + file + " 2>/dev/null",
+                                &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("final score: " + std::to_string(score) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("frames:      " + std::to_string(frames) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("check:       verified"), std::string::npos) << out;
+
+  // One changed input byte and the checker names the difference.
+  replay_buffer[32 + 100] ^= 0x06;
+  {
+    std::ofstream out2(file, std::ios::binary);
+    out2.write((const char*)replay_buffer, REPLAY_BYTES);
+  }
+  out = run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " + root.string() + " " +
+                        file + " 2>/dev/null",
+                    &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("DIFFERS"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ReplayCheckerTest,
+                         ::testing::Values(Case{"normal", 0, 1, 0}, Case{"hard", 3, 2, 0},
+                                           Case{"score_attack", 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
