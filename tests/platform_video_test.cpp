@@ -14,6 +14,7 @@
 #include "app/headless.h"
 #include "app/platform.h"
 #include "app/platform_internal.h"
+#include "app/platform_raster.h"
 #include "app/platform_video.h"
 
 namespace q4 {
@@ -328,6 +329,117 @@ TEST_F(VideoTest, ScreenRegionIsSavedAsBitmapOfThatRectangle) {
   SDL_FreeSurface(shot);
   EXPECT_EQ(SaveScreenRegion(10, 10, 10, 20, "save\\empty.bmp", 0, 80, -1), -1);
   EXPECT_EQ(SaveScreenRegion(0, 0, 8, 8, "nosuchdir\\x.bmp", 0, 80, -1), -1);
+}
+
+// Lines go through SDL's renderer on the same back buffer as sprites: the order of the calls
+// decides what is on top, whichever path drew.
+TEST_F(VideoTest, LinesAndSpritesLandInTheOrderDrawn) {
+  int green = solid("green.bmp", {0, 255, 0}, 16, 16);
+  DrawLineSegment(0, 8, 40, 8, MakeColor(255, 0, 0), 1);
+  DrawSprite(0, 0, green, 0);
+  expect_near(headless::pixel(4, 8), {0, 255, 0}, 0, "sprite over the line");
+  DrawLineSegment(0, 8, 40, 8, MakeColor(0, 0, 255), 3);
+  DrawSpriteRotated(30, 30, 1.0, 0.7, green, 0, 0);
+  expect_near(headless::pixel(4, 8), {0, 0, 255}, 0, "thick line over the sprite");
+  expect_near(headless::pixel(30, 30), {0, 255, 0}, 0, "turned sprite after the line");
+  ClearScreen();
+  expect_near(headless::pixel(4, 8), {0, 0, 0}, 0, "cleared");
+}
+
+// The row loops against the blending rules worked out per pixel in floating point.
+TEST(RasterTest, BlendRowsMatchTheRulesOnEveryLaneAndTail) {
+  using plat::raster::Op;
+  std::srand(11);
+  auto rnd = [] { return (unsigned)std::rand() & 255u; };
+  struct Case {
+    Op op;
+    unsigned tint_r, tint_g, tint_b, opacity;
+  } cases[] = {
+      {Op::Over, 255, 255, 255, 255}, {Op::Over, 255, 255, 255, 90}, {Op::Over, 40, 200, 255, 180},
+      {Op::Add, 255, 255, 255, 255},  {Op::Add, 255, 128, 0, 200},   {Op::Copy, 255, 255, 255, 255},
+      {Op::Copy, 10, 128, 250, 255},
+  };
+  for (const Case& c : cases)
+    for (int n : {1, 3, 4, 7, 37}) {
+      std::vector<uint32_t> src(n), dst(n), out;
+      for (int i = 0; i < n; ++i) {
+        // Pre-multiplied: a colour never exceeds its alpha; some fully clear, some opaque.
+        unsigned a = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : rnd();
+        if (c.op == Op::Copy) a = 255;
+        unsigned r = rnd() * a / 255, g = rnd() * a / 255, b = rnd() * a / 255;
+        src[i] = a << 24 | r << 16 | g << 8 | b;
+        dst[i] = 0xFF000000u | rnd() << 16 | rnd() << 8 | rnd();
+      }
+      out = dst;
+      plat::raster::Paint paint;
+      paint.op = c.op;
+      paint.mul_a = (uint16_t)c.opacity;
+      paint.mul_r = (uint16_t)(c.tint_r * c.opacity / 255);
+      paint.mul_g = (uint16_t)(c.tint_g * c.opacity / 255);
+      paint.mul_b = (uint16_t)(c.tint_b * c.opacity / 255);
+      plat::raster::blend_row(out.data(), src.data(), n, paint);
+      for (int i = 0; i < n; ++i) {
+        const double sa = (src[i] >> 24) / 255.0 * paint.mul_a / 255.0;
+        const unsigned muls[3] = {paint.mul_b, paint.mul_g, paint.mul_r};
+        for (int ch = 0; ch < 3; ++ch) {
+          const double s = (src[i] >> (8 * ch) & 255) * muls[ch] / 255.0;
+          const double d = dst[i] >> (8 * ch) & 255;
+          const double want = c.op == Op::Copy  ? s
+                              : c.op == Op::Add ? std::min(255.0, d + s)
+                                                : s + d * (1 - sa);
+          EXPECT_NEAR((double)(out[i] >> (8 * ch) & 255), want, 1.01)
+              << "op " << (int)c.op << " n " << n << " pixel " << i << " channel " << ch;
+        }
+        EXPECT_EQ(out[i] >> 24, 255u) << "the frame stays opaque";
+      }
+    }
+}
+
+// Turned drawing against its definition: every frame pixel whose centre, turned back into the
+// picture, lands inside it takes that source pixel; only centres within a hair of a source
+// pixel's edge may go either way.
+TEST(RasterTest, TurnedSpritesSampleTheNearestSourcePixelInsideTheClip) {
+  constexpr int W = 13, H = 7, FW = 96, FH = 80;
+  std::vector<uint32_t> pic(W * H);
+  for (int i = 0; i < W * H; ++i) pic[i] = 0xFF000000u | (uint32_t)(i + 1);
+  const plat::raster::Source src{pic.data(), W, W, H};
+  struct Case {
+    double cx, cy, scale, angle;
+    bool mirror;
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {40, 40, 1.0, 0.3, false, 0, 0, FW, FH},    {40.5, 39, 2.5, -1.1, true, 0, 0, FW, FH},
+      {47.2, 40.1, 3.0, 3.14159, false, 0, 0, FW, FH}, {40, 40, 0.6, 2.0, true, 0, 0, FW, FH},
+      {5, 3, 4.0, 0.8, false, 0, 0, FW, FH},      {40, 40, 3.0, 0.5, false, 35, 30, 50, 44},
+      {40, 40, 2.0, 0.0, true, 0, 0, FW, FH},     {90, 75, 3.0, 1.0, false, 0, 0, FW, FH},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> frame(FW * FH, 0);
+    plat::raster::Paint copy;
+    copy.op = plat::raster::Op::Copy;
+    plat::raster::draw_turned({frame.data(), FW, c.x1, c.y1, c.x2, c.y2}, src, c.cx, c.cy,
+                              c.scale, c.angle, c.mirror, copy);
+    const double co = std::cos(c.angle), sn = std::sin(c.angle);
+    int drawn = 0, unsure = 0;
+    for (int y = 0; y < FH; ++y)
+      for (int x = 0; x < FW; ++x) {
+        const double dx = x + 0.5 - c.cx, dy = y + 0.5 - c.cy;
+        double u = (dx * co + dy * sn) / c.scale + W * 0.5, v = (-dx * sn + dy * co) / c.scale + H * 0.5;
+        if (c.mirror) u = W - u;
+        const bool inside_clip = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+        const bool inside = inside_clip && u >= 0 && u < W && v >= 0 && v < H;
+        const uint32_t want = inside ? pic[(int)v * W + (int)u] : 0;
+        const double du = std::fabs(u - std::round(u)), dv = std::fabs(v - std::round(v));
+        if (frame[y * FW + x] != want) {
+          ++unsure;
+          EXPECT_TRUE(inside_clip && (du < 1e-3 || dv < 1e-3))
+              << "pixel " << x << "," << y << " angle " << c.angle << " scale " << c.scale;
+        }
+        drawn += frame[y * FW + x] != 0;
+      }
+    EXPECT_GT(drawn, 0) << "angle " << c.angle;
+    EXPECT_LE(unsure, 4) << "angle " << c.angle;
+  }
 }
 
 class BatchTest : public VideoTest, public ::testing::WithParamInterface<bool> {

@@ -1,18 +1,20 @@
 // The window, the 640 x 480 back buffer, sprites and their batched drawing.
 //
-// The game draws into a 640 x 480 target texture; FlipScreen shows it letterboxed in the window.
-// Sprites are batched: a run of draws sharing texture, blend and tint becomes one
-// SDL_RenderGeometry call, with rotation done here on the CPU.
+// On a graphics card the game draws into a 640 x 480 target texture and sprites are batched: a
+// run of draws sharing texture, blend and tint becomes one SDL_RenderGeometry call. Without one
+// the back buffer is a 640 x 480 surface in memory: sprites are blended into it by our own
+// rasteriser (platform_raster.cpp), lines and system text by an SDL software renderer drawing
+// on the same surface, and FlipScreen uploads it once to a streaming texture of the window.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/platform.h"
 #include "app/platform_internal.h"
+#include "app/platform_raster.h"
 #include "app/platform_video.h"
 
 namespace q4 {
@@ -24,13 +26,6 @@ constexpr int kScreenW = 640, kScreenH = 480;
 // the game loads at once and well below any card that runs it.
 constexpr long long kVideoBudget = 256LL * 1024 * 1024;
 constexpr int kMaxBatchSprites = 4096;
-// SDL's software renderer fills turned triangles slowly (two 64-bit divisions a pixel) but copies
-// upright rectangles fast, so there small turned sprites are drawn from pre-turned copies kept in
-// one atlas texture. Angles are rounded to 1/256 turn: under 0.15 pixel at the corner of a
-// 32-pixel sprite.
-constexpr int kAtlasSize = 2048;
-constexpr int kAngleSteps = 256;
-constexpr double kMaxCachedExtent = 64.0;  // larger pictures are turned exactly, as triangles
 
 // One loaded picture, shared by every sprite cut from it.
 struct Image {
@@ -38,6 +33,8 @@ struct Image {
   bool has_alpha = false;         // per-pixel alpha from the file; otherwise black is transparent
   bool fully_opaque = false;      // the transparent and the opaque texture would be the same
   SDL_Texture* tex[2] = {};       // [0] with transparency, [1] opaque
+  // The same two for the software path: pre-multiplied ARGB, made on first use.
+  std::vector<Uint32> raster[2];
   int refs = 0;
 };
 
@@ -50,37 +47,21 @@ struct Sprite {
 struct BatchKey {
   int image = -1;
   int variant = 0;
-  bool atlas = false;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_Color colour{};
   bool operator==(const BatchKey& o) const {
-    return image == o.image && variant == o.variant && atlas == o.atlas && blend == o.blend &&
+    return image == o.image && variant == o.variant && blend == o.blend &&
            colour.r == o.colour.r && colour.g == o.colour.g && colour.b == o.colour.b &&
            colour.a == o.colour.a;
   }
 };
 
-struct TurnKey {
-  unsigned long long shape;  // sprite slot and generation, variant, mirror, angle, scale
-  Uint32 colour;             // tint and opacity, baked in: SDL's blits are fastest unmodulated
-  bool operator==(const TurnKey& o) const { return shape == o.shape && colour == o.colour; }
-};
-struct TurnKeyHash {
-  size_t operator()(const TurnKey& k) const {
-    return std::hash<unsigned long long>()(k.shape * 0x9E3779B97F4A7C15ull ^ k.colour);
-  }
-};
-
-struct AtlasEntry {
-  SDL_Rect place;  // in the atlas
-  int dx, dy;      // top left relative to the centre
-};
-
 struct Video {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* target = nullptr;        // the back buffer (windowed runs)
-  SDL_Surface* offscreen = nullptr;     // the back buffer (headless runs with pixels)
+  SDL_Renderer* renderer = nullptr;     // draws the back buffer
+  SDL_Renderer* screen = nullptr;       // shows it in the window (renderer itself on a card)
+  SDL_Texture* target = nullptr;        // the back buffer on a card; its upload copy otherwise
+  SDL_Surface* offscreen = nullptr;     // the back buffer in memory (software path)
   bool video_subsystem = false;
   bool front_buffer = true;             // drawing "on the visible screen" until told otherwise
   bool front_dirty = false;
@@ -91,11 +72,7 @@ struct Video {
   std::vector<Image*> images;
   std::vector<Sprite> sprites;
   long long texture_bytes = 0;
-  bool software = false;              // SDL's software renderer draws
-  SDL_Texture* atlas = nullptr;       // pre-turned sprites (software renderer only)
-  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
-  std::unordered_map<TurnKey, AtlasEntry, TurnKeyHash> turned;
-  std::vector<Uint32> scratch;
+  bool software = false;              // sprites go through our rasteriser into offscreen
   // current batch
   BatchKey key;
   int batch_sprites = 0;
@@ -132,6 +109,18 @@ void destroy_textures(Image* img) {
     v().texture_bytes -= (long long)img->pixels->w * img->pixels->h * 4;
     t = nullptr;
   }
+  for (std::vector<Uint32>& copy : img->raster) {
+    if (copy.empty()) continue;
+    v().texture_bytes -= (long long)copy.size() * 4;
+    copy = std::vector<Uint32>();
+  }
+}
+
+// The pixel a variant draws: opaque copies force alpha, colour-keyed pictures lose their black.
+inline Uint32 variant_pixel(const Image* img, int variant, Uint32 p) {
+  if (variant == 1) return p | 0xFF000000u;
+  if (!img->has_alpha) return (p & 0x00FFFFFFu) ? (p | 0xFF000000u) : 0;
+  return p;
 }
 
 // Copies the pixels with the alpha this variant needs.
@@ -146,12 +135,7 @@ SDL_Texture* make_texture(Image* img, int variant) {
     const Uint32* row = (const Uint32*)((const Uint8*)src->pixels + (size_t)y * src->pitch);
     Uint32* out = &buf[(size_t)y * src->w];
     for (int x = 0; x < src->w; ++x) {
-      Uint32 p = row[x];
-      if (variant == 1)
-        p |= 0xFF000000u;
-      else if (!img->has_alpha)
-        p = (p & 0x00FFFFFFu) ? (p | 0xFF000000u) : 0;  // colour key: black
-      out[x] = p;
+      out[x] = variant_pixel(img, variant, row[x]);
     }
   }
   SDL_UpdateTexture(t, nullptr, buf.data(), src->w * 4);
@@ -164,6 +148,39 @@ SDL_Texture* texture_of(Image* img, int variant) {
   if (img->fully_opaque) variant = 0;
   if (!img->tex[variant] && v().renderer) img->tex[variant] = make_texture(img, variant);
   return img->tex[variant];
+}
+
+// The software path's copy of a variant, pre-multiplied for blending; counted like a texture.
+const std::vector<Uint32>& raster_of(Image* img, int variant) {
+  if (img->fully_opaque) variant = 0;
+  std::vector<Uint32>& copy = img->raster[variant];
+  if (copy.empty()) {
+    const SDL_Surface* src = img->pixels;
+    copy.resize((size_t)src->w * src->h);
+    for (int y = 0; y < src->h; ++y) {
+      const Uint32* row = (const Uint32*)((const Uint8*)src->pixels + (size_t)y * src->pitch);
+      Uint32* out = &copy[(size_t)y * src->w];
+      for (int x = 0; x < src->w; ++x) {
+        const Uint32 p = variant_pixel(img, variant, row[x]), a = p >> 24;
+        if (a == 255 || a == 0) {
+          out[x] = a ? p : 0;
+          continue;
+        }
+        auto pre = [a](Uint32 c) { return (c * a + 127) / 255; };
+        out[x] = a << 24 | pre(p >> 16 & 255) << 16 | pre(p >> 8 & 255) << 8 | pre(p & 255);
+      }
+    }
+    v().texture_bytes += (long long)copy.size() * 4;
+  }
+  return copy;
+}
+
+// Where a picture's first use makes its pixels ready for drawing, on either path.
+void prepare(Image* img) {
+  if (v().software)
+    raster_of(img, 0);
+  else
+    texture_of(img, 0);
 }
 
 void release_image(int index) {
@@ -243,7 +260,7 @@ void drop_if_unused(int image) {
 
 void present(bool flip = false) {
   Video& s = v();
-  if (!s.window || !s.renderer || !s.target) return;
+  if (!s.window || !s.screen || !s.target) return;
   flush_batch();
   if (flip) {
     // A frame that drew exactly what the window shows already is not sent again.
@@ -254,11 +271,17 @@ void present(bool flip = false) {
   } else {
     s.must_present = true;
   }
-  SDL_SetRenderTarget(s.renderer, nullptr);
+  SDL_Renderer* r = s.screen;
+  if (s.software) {
+    SDL_RenderFlush(s.renderer);  // lines and text still queued for the back buffer
+    SDL_UpdateTexture(s.target, nullptr, s.offscreen->pixels, s.offscreen->pitch);
+  } else {
+    SDL_SetRenderTarget(r, nullptr);
+  }
   int ow = 0, oh = 0;  // of the window now, not of the back buffer
-  SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
   if (ow > 0 && oh > 0) {
     double scale = std::min((double)ow / kScreenW, (double)oh / kScreenH);
     int w = (int)std::lround(kScreenW * scale), h = (int)std::lround(kScreenH * scale);
@@ -266,13 +289,15 @@ void present(bool flip = false) {
     // Whole multiples stay crisp; anything between is smoothed rather than uneven.
     bool whole = std::fabs(scale - std::round(scale)) < 1e-6;
     SDL_SetTextureScaleMode(s.target, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopy(s.renderer, s.target, nullptr, &dst);
+    SDL_RenderCopy(r, s.target, nullptr, &dst);
   }
-  SDL_RenderPresent(s.renderer);
-  SDL_SetRenderTarget(s.renderer, s.target);
-  const SDL_Rect& c = s.clip;
-  bool full = c.x == 0 && c.y == 0 && c.w == kScreenW && c.h == kScreenH;
-  SDL_RenderSetClipRect(s.renderer, full ? nullptr : &c);
+  SDL_RenderPresent(r);
+  if (!s.software) {
+    SDL_SetRenderTarget(r, s.target);
+    const SDL_Rect& c = s.clip;
+    bool full = c.x == 0 && c.y == 0 && c.w == kScreenW && c.h == kScreenH;
+    SDL_RenderSetClipRect(r, full ? nullptr : &c);
+  }
   s.front_dirty = false;
 }
 
@@ -302,17 +327,19 @@ SDL_Color draw_colour() {
 }
 
 // Starts or continues the batch for this sprite; false when nothing would be drawn.
-bool batch_for(const Sprite& sp, int transparent, bool atlas = false) {
+bool batch_for(const Sprite& sp, int transparent) {
   Video& s = v();
   Image* img = s.images[sp.image];
   BatchKey k;
   k.image = sp.image;
-  k.atlas = atlas;
   k.variant = (transparent || img->fully_opaque) ? 0 : 1;
   k.blend = sdl_blend(s.blend.mode, transparent);
   k.colour = draw_colour();
   if (s.batch_sprites > 0 && !(k == s.key)) flush_batch();
   if (s.batch_sprites >= kMaxBatchSprites) flush_batch();
+  // Lines and text go through SDL's renderer, which may still hold them queued: they must
+  // land before our own pixels do.
+  if (s.software && s.batch_sprites == 0) SDL_RenderFlush(s.renderer);
   s.key = k;
   ++s.batch_sprites;
   mark_drawn();
@@ -332,103 +359,36 @@ void add_quad(const Sprite& sp, const float (&px)[4], const float (&py)[4], bool
   for (int i : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + i);
 }
 
-// ---- the atlas of pre-turned sprites ----
+// ---- the software path ----
 
-void atlas_reset() {
-  v().turned.clear();
-  v().shelf_x = v().shelf_y = v().shelf_h = 0;
+raster::Target raster_target() {
+  const Video& s = v();
+  const SDL_Rect& c = s.clip;
+  return raster::Target{(Uint32*)s.offscreen->pixels, s.offscreen->pitch / 4, c.x, c.y,
+                        c.x + c.w, c.y + c.h};
 }
 
-void atlas_destroy() {
-  Video& s = v();
-  if (s.atlas) {
-    SDL_DestroyTexture(s.atlas);
-    s.texture_bytes -= (long long)kAtlasSize * kAtlasSize * 4;
-  }
-  s.atlas = nullptr;
-  atlas_reset();
+raster::Source raster_source(const Sprite& sp) {
+  Image* img = v().images[sp.image];
+  const std::vector<Uint32>& px = raster_of(img, v().key.variant);
+  const int pitch = img->pixels->w;
+  return raster::Source{px.data() + (size_t)sp.rect.y * pitch + sp.rect.x, pitch, sp.rect.w,
+                        sp.rect.h};
 }
 
-// Room for w x h in the atlas; false only when the atlas must start over.
-bool atlas_room(int w, int h, SDL_Rect* out) {
-  Video& s = v();
-  if (s.shelf_x + w > kAtlasSize) {
-    s.shelf_y += s.shelf_h + 1;
-    s.shelf_x = 0;
-    s.shelf_h = 0;
-  }
-  if (s.shelf_y + h > kAtlasSize) return false;
-  *out = SDL_Rect{s.shelf_x, s.shelf_y, w, h};
-  s.shelf_x += w + 1;
-  s.shelf_h = std::max(s.shelf_h, h);
-  return true;
-}
-
-// The pre-turned copy of a sprite, made on first use; nullptr when it cannot be made.
-const AtlasEntry* turned_sprite(int handle, const Sprite& sp, int variant, int step, int scale_q,
-                                bool mirror, SDL_Color mod) {
-  Video& s = v();
-  if (!s.atlas) {
-    s.atlas = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                kAtlasSize, kAtlasSize);
-    if (!s.atlas) return nullptr;
-    s.texture_bytes += (long long)kAtlasSize * kAtlasSize * 4;
-    // Atlas quads are copied 1:1, where the filter changes nothing; but SDL's fast blending
-    // blits are only chosen for surfaces not marked "nearest".
-    SDL_SetTextureScaleMode(s.atlas, SDL_ScaleModeLinear);
-    atlas_reset();
-  }
-  TurnKey key;
-  key.shape = (unsigned long long)(handle & kIndexMask) |
-              (unsigned long long)(sp.generation & 0x3FF) << 20 |
-              (unsigned long long)variant << 30 | (unsigned long long)mirror << 31 |
-              (unsigned long long)step << 32 | (unsigned long long)scale_q << 40;
-  key.colour = (Uint32)mod.r << 24 | (Uint32)mod.g << 16 | (Uint32)mod.b << 8 | mod.a;
-  auto found = s.turned.find(key);
-  if (found != s.turned.end()) return &found->second;
-
-  const Image* img = s.images[sp.image];
-  const double scale = scale_q / 256.0, inv_scale = 1.0 / scale;
-  const double theta = step * (2 * M_PI / kAngleSteps);
-  const double c = std::cos(theta), sn = std::sin(theta);
-  const double hw = sp.rect.w * scale * 0.5, hh = sp.rect.h * scale * 0.5;
-  const double ex = std::fabs(hw * c) + std::fabs(hh * sn), ey = std::fabs(hw * sn) + std::fabs(hh * c);
-  const int x0 = (int)std::floor(-ex), y0 = (int)std::floor(-ey);
-  const int bw = (int)std::ceil(ex) - x0, bh = (int)std::ceil(ey) - y0;
-  SDL_Rect place;
-  if (!atlas_room(bw, bh, &place)) {
-    flush_batch();  // queued quads still point into the old contents
-    atlas_reset();
-    if (!atlas_room(bw, bh, &place)) return nullptr;
-  }
-  // Each destination pixel centre, turned back into the picture, picks the nearest texel.
-  s.scratch.assign((size_t)bw * bh, 0);
-  const SDL_Surface* src = img->pixels;
-  for (int j = 0; j < bh; ++j) {
-    double px = x0 + 0.5, py = y0 + j + 0.5;
-    double lx = px * c + py * sn, ly = -px * sn + py * c;
-    Uint32* out = &s.scratch[(size_t)j * bw];
-    for (int i = 0; i < bw; ++i, lx += c, ly -= sn) {
-      double u = (lx + hw) * inv_scale, w = (ly + hh) * inv_scale;
-      if (u < 0 || w < 0 || u >= sp.rect.w || w >= sp.rect.h) continue;
-      int tx = (int)u, ty = (int)w;
-      if (mirror) tx = sp.rect.w - 1 - tx;
-      Uint32 p = ((const Uint32*)((const Uint8*)src->pixels +
-                                  (size_t)(sp.rect.y + ty) * src->pitch))[sp.rect.x + tx];
-      if (variant == 1)
-        p |= 0xFF000000u;
-      else if (!img->has_alpha)
-        p = (p & 0x00FFFFFFu) ? (p | 0xFF000000u) : 0;
-      if (key.colour != 0xFFFFFFFFu) {
-        Uint32 a = (p >> 24) * mod.a / 255, r = ((p >> 16) & 255) * mod.r / 255;
-        Uint32 g = ((p >> 8) & 255) * mod.g / 255, b = (p & 255) * mod.b / 255;
-        p = a << 24 | r << 16 | g << 8 | b;
-      }
-      out[i] = p;
-    }
-  }
-  SDL_UpdateTexture(s.atlas, &place, s.scratch.data(), bw * 4);
-  return &(s.turned[key] = AtlasEntry{place, x0, y0});
+// The current batch's blending as the rasteriser's paint: tint and opacity as factors.
+raster::Paint raster_paint() {
+  const BatchKey& k = v().key;
+  raster::Paint p;
+  p.op = k.blend == SDL_BLENDMODE_ADD    ? raster::Op::Add
+         : k.blend == SDL_BLENDMODE_NONE ? raster::Op::Copy
+                                         : raster::Op::Over;
+  const unsigned a = k.colour.a;
+  p.mul_a = (uint16_t)a;
+  p.mul_r = (uint16_t)((k.colour.r * a + 127) / 255);
+  p.mul_g = (uint16_t)((k.colour.g * a + 127) / 255);
+  p.mul_b = (uint16_t)((k.colour.b * a + 127) / 255);
+  return p;
 }
 
 headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y) {
@@ -479,12 +439,9 @@ void flush_batch() {
   ++mutable_counters().batches;
   if (s.renderer && !s.vertices.empty()) {
     Image* img = s.images[s.key.image];
-    SDL_Texture* t = s.key.atlas ? s.atlas : img ? texture_of(img, s.key.variant) : nullptr;
+    SDL_Texture* t = img ? texture_of(img, s.key.variant) : nullptr;
     if (t) {
-      // Pre-turned copies have empty corners, so even an opaque draw blends them away.
-      SDL_BlendMode bm = s.key.atlas && s.key.blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND
-                                                                           : s.key.blend;
-      SDL_SetTextureBlendMode(t, bm);
+      SDL_SetTextureBlendMode(t, s.key.blend);
       SDL_RenderGeometry(s.renderer, t, s.vertices.data(), (int)s.vertices.size(),
                          s.indices.data(), (int)s.indices.size());
     }
@@ -492,6 +449,23 @@ void flush_batch() {
   s.vertices.clear();
   s.indices.clear();
   s.batch_sprites = 0;
+}
+
+// The back buffer in memory, with an SDL software renderer on it for lines and text.
+bool make_memory_back_buffer() {
+  Video& s = v();
+  s.offscreen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s.offscreen) return false;
+  s.renderer = SDL_CreateSoftwareRenderer(s.offscreen);
+  if (!s.renderer) {
+    SDL_FreeSurface(s.offscreen);
+    s.offscreen = nullptr;
+    return false;
+  }
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  s.software = true;
+  return true;
 }
 
 int video_init() {
@@ -504,19 +478,7 @@ int video_init() {
   s.indices.reserve(kMaxBatchSprites * 6);
   if (c.headless) {
     if (!c.headless_render) return 0;
-    s.offscreen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32,
-                                                 SDL_PIXELFORMAT_ARGB8888);
-    if (!s.offscreen) return -1;
-    s.renderer = SDL_CreateSoftwareRenderer(s.offscreen);
-    if (!s.renderer) {
-      SDL_FreeSurface(s.offscreen);
-      s.offscreen = nullptr;
-      return -1;
-    }
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    s.software = true;
-    return 0;
+    return make_memory_back_buffer() ? 0 : -1;
   }
 
   // A desktop-sized full screen must not vanish when a message box takes the focus.
@@ -546,31 +508,39 @@ int video_init() {
   }
   // The accelerated renderer where there is one; it must also draw into textures.
   SDL_RendererInfo info{};
-  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (s.renderer && (SDL_GetRendererInfo(s.renderer, &info) != 0 ||
-                     !(info.flags & SDL_RENDERER_TARGETTEXTURE))) {
-    SDL_DestroyRenderer(s.renderer);
-    s.renderer = nullptr;
+  s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (s.screen && (SDL_GetRendererInfo(s.screen, &info) != 0 ||
+                   !(info.flags & SDL_RENDERER_TARGETTEXTURE))) {
+    SDL_DestroyRenderer(s.screen);
+    s.screen = nullptr;
   }
   // A driver the player chose by hand is kept as it is.
-  if (s.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_is_software(s.renderer, info)) {
-    SDL_DestroyRenderer(s.renderer);
-    s.renderer = nullptr;
+  if (s.screen && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_is_software(s.screen, info)) {
+    SDL_DestroyRenderer(s.screen);
+    s.screen = nullptr;
   }
-  if (!s.renderer) {
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (s.renderer) {
-      SDL_GetRendererInfo(s.renderer, &info);
+  if (!s.screen) {
+    s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.screen) {
+      SDL_GetRendererInfo(s.screen, &info);
       std::fprintf(stderr, "video: no accelerated renderer, drawing with '%s'\n", info.name);
     }
   }
-  if (!s.renderer) {
+  if (!s.screen) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
     video_shutdown();
     return -1;
   }
-  s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+  // Without a card, the window only shows the frame our own rasteriser drew in memory.
+  const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (software && !make_memory_back_buffer()) {
+    std::fprintf(stderr, "video: %s\n", SDL_GetError());
+    video_shutdown();
+    return -1;
+  }
+  if (!software) s.renderer = s.screen;
+  s.target = SDL_CreateTexture(s.screen, SDL_PIXELFORMAT_ARGB8888,
+                               software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
                                kScreenW, kScreenH);
   if (!s.target) {
     std::fprintf(stderr, "video: %s\n", SDL_GetError());
@@ -578,9 +548,11 @@ int video_init() {
     return -1;
   }
   s.texture_bytes += (long long)kScreenW * kScreenH * 4;
-  SDL_SetRenderTarget(s.renderer, s.target);
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
+  if (!software) {
+    SDL_SetRenderTarget(s.renderer, s.target);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+  }
   SDL_ShowWindow(s.window);
   SDL_ShowCursor(ws.windowed ? SDL_ENABLE : SDL_DISABLE);
   present();
@@ -595,16 +567,17 @@ void video_shutdown() {
   s.batch_sprites = 0;
   DeleteAllSprites(0);
   destroy_all_textures();
-  atlas_destroy();
-  s.software = false;
   input_stop();
   if (s.target) {
     SDL_DestroyTexture(s.target);
     s.texture_bytes -= (long long)kScreenW * kScreenH * 4;
     s.target = nullptr;
   }
-  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.renderer && s.renderer != s.screen) SDL_DestroyRenderer(s.renderer);
   s.renderer = nullptr;
+  if (s.screen) SDL_DestroyRenderer(s.screen);
+  s.screen = nullptr;
+  s.software = false;
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
   if (s.offscreen) SDL_FreeSurface(s.offscreen);
@@ -706,7 +679,7 @@ int LoadSprite(const char* file, int) {
   plat::Image* img = v().images[image];
   int h = plat::new_sprite(image, SDL_Rect{0, 0, img->pixels->w, img->pixels->h});
   plat::drop_if_unused(image);
-  if (h >= 0) plat::texture_of(img, 0);
+  if (h >= 0) plat::prepare(img);
   return h;
 }
 
@@ -733,7 +706,7 @@ int LoadSpriteSheet(const char* file, int total, int columns, int rows, int cell
       return -1;
     }
   }
-  plat::texture_of(img, 0);
+  plat::prepare(img);
   return 0;
 }
 
@@ -762,7 +735,6 @@ int DeleteAllSprites(int) {
   auto& s = v().sprites;
   for (int i = 0; i < (int)s.size(); ++i)
     if (s[i].image >= 0) DeleteSprite(plat::handle_of(i));
-  plat::atlas_reset();
   return 0;
 }
 
@@ -861,6 +833,11 @@ int DrawSprite(int x, int y, int handle, int transparent) {
   plat::Sprite* sp = plat::sprite_of(handle);
   if (!sp) return -1;
   if (!plat::batch_for(*sp, transparent)) return 0;
+  if (v().software) {
+    plat::raster::draw_upright(plat::raster_target(), plat::raster_source(*sp), x, y,
+                               plat::raster_paint());
+    return 0;
+  }
   float x0 = (float)x, y0 = (float)y, x1 = x0 + sp->rect.w, y1 = y0 + sp->rect.h;
   const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
   plat::add_quad(*sp, px, py, false);
@@ -876,35 +853,21 @@ int DrawSpriteRotated(int cx, int cy, double scale, double angle, int handle, in
   plat::note_draw(rec);
   plat::Sprite* sp = plat::sprite_of(handle);
   if (!sp) return -1;
-  auto& st = v();
-  if (st.software && st.renderer) {
-    long step = std::lround(angle * (plat::kAngleSteps / (2 * M_PI))) % plat::kAngleSteps;
-    if (step < 0) step += plat::kAngleSteps;
-    double extent = std::max(sp->rect.w, sp->rect.h) * scale;
-    if (step != 0 && scale > 0 && extent <= plat::kMaxCachedExtent) {
-      int variant = (transparent || st.images[sp->image]->fully_opaque) ? 0 : 1;
-      int scale_q = (int)std::clamp(std::lround(scale * 256), 1L, 0xFFFFL);
-      const plat::AtlasEntry* e = plat::turned_sprite(handle, *sp, variant, (int)step, scale_q,
-                                                      mirror != 0, plat::draw_colour());
-      if (e) {
-        plat::batch_for(*sp, transparent, true);
-        float x0 = (float)(cx + e->dx), y0 = (float)(cy + e->dy);
-        float x1 = x0 + e->place.w, y1 = y0 + e->place.h;
-        constexpr float k = 1.0f / plat::kAtlasSize;
-        float u0 = e->place.x * k, u1 = (e->place.x + e->place.w) * k;
-        float v0 = e->place.y * k, v1 = (e->place.y + e->place.h) * k;
-        const SDL_Color col{255, 255, 255, 255};  // the colour is in the copy
-        int base = (int)st.vertices.size();
-        st.vertices.push_back(SDL_Vertex{{x0, y0}, col, {u0, v0}});
-        st.vertices.push_back(SDL_Vertex{{x1, y0}, col, {u1, v0}});
-        st.vertices.push_back(SDL_Vertex{{x1, y1}, col, {u1, v1}});
-        st.vertices.push_back(SDL_Vertex{{x0, y1}, col, {u0, v1}});
-        for (int i : {0, 1, 2, 0, 2, 3}) st.indices.push_back(base + i);
-        return 0;
-      }
-    }
-  }
   if (!plat::batch_for(*sp, transparent)) return 0;
+  if (v().software) {
+    const plat::raster::Source src = plat::raster_source(*sp);
+    // Upright and unscaled is the common case and a straight copy of rows; the top left that
+    // puts the centre where the exact mapping would.
+    if (scale == 1.0 && !mirror && std::fabs(std::sin(angle)) < 1e-9 && std::cos(angle) > 0) {
+      const int x = (int)std::ceil(cx - sp->rect.w * 0.5 - 0.5);
+      const int y = (int)std::ceil(cy - sp->rect.h * 0.5 - 0.5);
+      plat::raster::draw_upright(plat::raster_target(), src, x, y, plat::raster_paint());
+    } else {
+      plat::raster::draw_turned(plat::raster_target(), src, cx, cy, scale, angle, mirror != 0,
+                                plat::raster_paint());
+    }
+    return 0;
+  }
   double hw = sp->rect.w * scale * 0.5, hh = sp->rect.h * scale * 0.5;
   double c = std::cos(angle), s = std::sin(angle);
   const double lx[4] = {-hw, hw, hw, -hw}, ly[4] = {-hh, -hh, hh, hh};

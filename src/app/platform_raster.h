@@ -1,0 +1,50 @@
+// The sprite rasteriser of the platform layer's software path: sprites blended straight into a
+// 32-bit frame buffer with tight row loops. Used by the video back end only.
+#pragma once
+#include <cstdint>
+
+namespace q4::plat::raster {
+
+// The frame: ARGB8888, rows `pitch` pixels apart, drawn only inside the clip rectangle
+// x1 <= x < x2, y1 <= y < y2.
+struct Target {
+  uint32_t* pixels = nullptr;
+  int pitch = 0;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A w x h picture in pre-multiplied ARGB8888 (colour already times alpha), rows `pitch`
+// pixels apart; `pixels` points at its top left.
+struct Source {
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
+  int w = 0, h = 0;
+};
+
+enum class Op {
+  Copy,  // replaces the frame's pixels (an opaque picture)
+  Over,  // pre-multiplied alpha blending
+  Add,   // adds, saturating
+};
+
+// How the source is put down: per-channel factors 0..255 applied at blend time (tint times
+// opacity for the colours, opacity for alpha), so one picture serves every tint and fade.
+struct Paint {
+  Op op = Op::Over;
+  uint16_t mul_b = 255, mul_g = 255, mul_r = 255, mul_a = 255;
+  bool plain() const { return (mul_b & mul_g & mul_r & mul_a) == 255; }
+};
+
+// Blends n source pixels onto n frame pixels.
+void blend_row(uint32_t* dst, const uint32_t* src, int n, const Paint& paint);
+
+// The picture upright and unscaled with its top left at (x, y).
+void draw_upright(const Target& target, const Source& source, int x, int y, const Paint& paint);
+
+// The picture scaled, turned clockwise by `angle` radians about its centre (cx, cy) and, with
+// `mirror`, flipped left-right before turning. Each frame pixel whose centre falls inside the
+// turned picture takes the nearest source pixel.
+void draw_turned(const Target& target, const Source& source, double cx, double cy, double scale,
+                 double angle, bool mirror, const Paint& paint);
+
+}  // namespace q4::plat::raster
