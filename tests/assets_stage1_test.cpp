@@ -315,6 +315,8 @@ TEST(MapCompiler, RefusesBrokenSourcesNamingTheLine) {
       {"unknown spawn code", "spawn F 0 ", "spawn F 99 ", "not a spawn code"},
       {"loop broken", "layer 0 loop\n", "layer 0 loop\n", "row 0 differs from row 56"},
       {"layer missing", "layer 2\n", "layer 9\n", "layer needs 0, 1 or 2"},
+      {"legend clash", "tile ; 1 ", "tile , 1 ", "tile character ',' defined twice"},
+      {"spawn list overflow", "spawns\n", "spawns\n", "the game's spawn list holds 256"},
   };
   for (const BadSource& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,6 +327,10 @@ TEST(MapCompiler, RefusesBrokenSourcesNamingTheLine) {
     if (std::string(c.what) == "loop broken") {  // change the first ground row's first tile
       const size_t row = text.find('\n', at) + 1;
       text[row] = text[row] == 'T' ? 't' : 'T';
+    }
+    if (std::string(c.what) == "spawn list overflow") {  // fliers on every cell of the spawn grid
+      size_t row = text.find('\n', at) + 1;
+      for (int r = 0; r < 64; ++r, row = text.find('\n', row) + 1) text.replace(row, 13, std::string(13, 'F'));
     }
     q4::assets_test::TempDir src, out;
     std::filesystem::create_directories(src.path / "maps");
