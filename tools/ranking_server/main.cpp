@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvan4-ranking-server: %s\n", why.c_str());
     return 1;
   }
-  std::printf("quorvan4-ranking-server: listening on http://%s:%d/ data %s\n", o.address.c_str(),
+  std::string host = o.address.find(':') != std::string::npos ? "[" + o.address + "]" : o.address;
+  std::printf("quorvan4-ranking-server: listening on http://%s:%d/ data %s\n", host.c_str(),
               server.port(), o.data_dir.c_str());
   std::fflush(stdout);
   int sig = 0;
