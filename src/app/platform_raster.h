@@ -14,11 +14,14 @@ struct Target {
 };
 
 // A w x h picture in pre-multiplied ARGB8888 (colour already times alpha), rows `pitch`
-// pixels apart; `pixels` points at its top left.
+// pixels apart; `pixels` points at its top left. Only the window x1 <= x < x2, y1 <= y < y2
+// of it is drawn: blending clear pixels changes nothing, so a picture's clear border can be
+// left out (x2 = 0 means the whole picture).
 struct Source {
   const uint32_t* pixels = nullptr;
   int pitch = 0;
   int w = 0, h = 0;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 enum class Op {
@@ -46,5 +49,32 @@ void draw_upright(const Target& target, const Source& source, int x, int y, cons
 // turned picture takes the nearest source pixel.
 void draw_turned(const Target& target, const Source& source, double cx, double cy, double scale,
                  double angle, bool mirror, const Paint& paint);
+
+}  // namespace q4::plat::raster
+
+namespace q4::plat::raster {
+
+// Sprite draws recorded through a frame and drawn together when the frame is needed, the frame
+// split into two bands of rows drawn at once by this thread and a helper (when the machine has a
+// second core). Each band sees every draw in order, so the picture is the same either way.
+class Painter {
+ public:
+  Painter();
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // The pictures' pixels must stay as they are until finish().
+  void upright(const Target& target, const Source& source, int x, int y, const Paint& paint);
+  void turned(const Target& target, const Source& source, double cx, double cy, double scale,
+              double angle, bool mirror, const Paint& paint);
+  // Draws everything recorded; returns when the frame holds it.
+  void finish();
+  bool helped() const;  // a helper thread draws half of each frame
+
+ private:
+  struct Shared;
+  Shared* shared_;
+};
 
 }  // namespace q4::plat::raster

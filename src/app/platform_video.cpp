@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 namespace q4 {
 namespace plat {
+void end_batch();
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480;
@@ -42,6 +44,9 @@ struct Sprite {
   int image = -1;  // index into images; -1 = free slot
   SDL_Rect rect{};
   int generation = 0;
+  // The part of rect that is not clear in the transparent copy (software path; w < 0: not
+  // worked out yet). Blending the clear border changes nothing, so it is not drawn.
+  SDL_Rect solid{0, 0, -1, -1};
 };
 
 struct BatchKey {
@@ -73,6 +78,7 @@ struct Video {
   std::vector<Sprite> sprites;
   long long texture_bytes = 0;
   bool software = false;              // sprites go through our rasteriser into offscreen
+  std::unique_ptr<raster::Painter> painter;  // ...recorded, drawn when the frame is needed
   // current batch
   BatchKey key;
   int batch_sprites = 0;
@@ -207,6 +213,7 @@ int new_sprite(int image, SDL_Rect rect) {
   }
   s[index].image = image;
   s[index].rect = rect;
+  s[index].solid = SDL_Rect{0, 0, -1, -1};
   ++v().images[image]->refs;
   return handle_of(index);
 }
@@ -335,11 +342,8 @@ bool batch_for(const Sprite& sp, int transparent) {
   k.variant = (transparent || img->fully_opaque) ? 0 : 1;
   k.blend = sdl_blend(s.blend.mode, transparent);
   k.colour = draw_colour();
-  if (s.batch_sprites > 0 && !(k == s.key)) flush_batch();
-  if (s.batch_sprites >= kMaxBatchSprites) flush_batch();
-  // Lines and text go through SDL's renderer, which may still hold them queued: they must
-  // land before our own pixels do.
-  if (s.software && s.batch_sprites == 0) SDL_RenderFlush(s.renderer);
+  if (s.batch_sprites > 0 && !(k == s.key)) end_batch();
+  if (s.batch_sprites >= kMaxBatchSprites) end_batch();
   s.key = k;
   ++s.batch_sprites;
   mark_drawn();
@@ -368,12 +372,37 @@ raster::Target raster_target() {
                         c.x + c.w, c.y + c.h};
 }
 
-raster::Source raster_source(const Sprite& sp) {
+// The smallest rectangle of the sprite holding every pixel that is not clear.
+SDL_Rect solid_part(const Uint32* px, int pitch, int w, int h) {
+  int x1 = w, y1 = h, x2 = 0, y2 = 0;
+  for (int y = 0; y < h; ++y) {
+    const Uint32* row = px + (size_t)y * pitch;
+    int first = 0;
+    while (first < w && row[first] == 0) ++first;
+    if (first == w) continue;
+    int last = w;
+    while (row[last - 1] == 0) --last;
+    x1 = std::min(x1, first), x2 = std::max(x2, last);
+    y1 = std::min(y1, y), y2 = y + 1;
+  }
+  if (x1 >= x2) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+}
+
+raster::Source raster_source(Sprite& sp) {
   Image* img = v().images[sp.image];
-  const std::vector<Uint32>& px = raster_of(img, v().key.variant);
+  const int variant = v().key.variant;
+  const std::vector<Uint32>& px = raster_of(img, variant);
   const int pitch = img->pixels->w;
-  return raster::Source{px.data() + (size_t)sp.rect.y * pitch + sp.rect.x, pitch, sp.rect.w,
-                        sp.rect.h};
+  raster::Source src{px.data() + (size_t)sp.rect.y * pitch + sp.rect.x, pitch, sp.rect.w,
+                     sp.rect.h};
+  if (variant == 0 && !img->fully_opaque) {
+    if (sp.solid.w < 0) sp.solid = solid_part(src.pixels, pitch, sp.rect.w, sp.rect.h);
+    src.x1 = sp.solid.x, src.y1 = sp.solid.y;
+    src.x2 = sp.solid.x + sp.solid.w, src.y2 = sp.solid.y + sp.solid.h;
+    if (sp.solid.w == 0) src.x1 = src.x2 = src.y1 = src.y2 = 1;  // all clear: an empty window
+  }
+  return src;
 }
 
 // The current batch's blending as the rasteriser's paint: tint and opacity as factors.
@@ -434,6 +463,18 @@ SDL_Renderer* renderer() { return v().renderer; }
 const BlendState& blend_state() { return v().blend; }
 
 void flush_batch() {
+  end_batch();
+  Video& s = v();
+  if (s.painter) {
+    // Lines and text went through SDL's renderer, which may still hold them queued; they were
+    // drawn before the recorded sprites that follow them.
+    SDL_RenderFlush(s.renderer);
+    s.painter->finish();
+  }
+}
+
+// Ends the current batch (software path: the sprites stay recorded).
+void end_batch() {
   Video& s = v();
   if (s.batch_sprites == 0) return;
   ++mutable_counters().batches;
@@ -465,6 +506,7 @@ bool make_memory_back_buffer() {
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   s.software = true;
+  s.painter = std::make_unique<raster::Painter>();
   return true;
 }
 
@@ -578,6 +620,7 @@ void video_shutdown() {
   if (s.screen) SDL_DestroyRenderer(s.screen);
   s.screen = nullptr;
   s.software = false;
+  s.painter.reset();
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
   if (s.offscreen) SDL_FreeSurface(s.offscreen);
@@ -834,8 +877,8 @@ int DrawSprite(int x, int y, int handle, int transparent) {
   if (!sp) return -1;
   if (!plat::batch_for(*sp, transparent)) return 0;
   if (v().software) {
-    plat::raster::draw_upright(plat::raster_target(), plat::raster_source(*sp), x, y,
-                               plat::raster_paint());
+    v().painter->upright(plat::raster_target(), plat::raster_source(*sp), x, y,
+                         plat::raster_paint());
     return 0;
   }
   float x0 = (float)x, y0 = (float)y, x1 = x0 + sp->rect.w, y1 = y0 + sp->rect.h;
@@ -861,10 +904,10 @@ int DrawSpriteRotated(int cx, int cy, double scale, double angle, int handle, in
     if (scale == 1.0 && !mirror && std::fabs(std::sin(angle)) < 1e-9 && std::cos(angle) > 0) {
       const int x = (int)std::ceil(cx - sp->rect.w * 0.5 - 0.5);
       const int y = (int)std::ceil(cy - sp->rect.h * 0.5 - 0.5);
-      plat::raster::draw_upright(plat::raster_target(), src, x, y, plat::raster_paint());
+      v().painter->upright(plat::raster_target(), src, x, y, plat::raster_paint());
     } else {
-      plat::raster::draw_turned(plat::raster_target(), src, cx, cy, scale, angle, mirror != 0,
-                                plat::raster_paint());
+      v().painter->turned(plat::raster_target(), src, cx, cy, scale, angle, mirror != 0,
+                          plat::raster_paint());
     }
     return 0;
   }
