@@ -19,6 +19,7 @@
 #include "player/ship.h"
 #include "player/stage_clear.h"
 #include "player/stats.h"
+#include "records/net_ranking_client.h"
 #include "records/ranking.h"
 #include "records/replay.h"
 #include "records/save_files.h"
@@ -110,6 +111,7 @@ int start_up() {
   // 10
   load_player_name(net_ranking);
   load_server_address(net_ranking);
+  install_net_ranking();
   ranking_load(net_ranking);
   menu_take_sounds();
   menu_load_graphics();
