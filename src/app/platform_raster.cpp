@@ -5,6 +5,7 @@
 #include "app/platform_raster.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -292,9 +293,19 @@ void run(const std::vector<Command>& commands, int band_y1, int band_y2) {
 
 }  // namespace
 
+double thread_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
 struct Painter::Shared {
   std::vector<Command> commands;
   int split = 0;  // the helper draws rows from here down
+  // The draws are seldom spread evenly over the rows, so the split follows the processor time
+  // each band took (not the clock: on a busy machine either thread may be made to wait).
+  double share = 0.5;  // of the rows, drawn by this thread
+  double helper_seconds = 0;
   std::mutex mutex;
   std::condition_variable wake, done;
   long job = 0, finished = 0;
@@ -309,8 +320,11 @@ struct Painter::Shared {
       if (quit) return;
       seen = job;
       lock.unlock();
+      const double start = thread_seconds();
       run(commands, split, 1 << 30);
+      const double took = thread_seconds() - start;
       lock.lock();
+      helper_seconds = took;
       finished = seen;
       done.notify_one();
     }
@@ -360,19 +374,27 @@ void Painter::finish() {
     s.commands.clear();
     return;
   }
-  // The rows the draws may touch, split in the middle.
+  // The rows the draws may touch, split by the current share.
   int top = 1 << 30, bottom = 0;
-  for (const Command& c : s.commands) top = std::min(top, c.target.y1), bottom = std::max(bottom, c.target.y2);
+  for (const Command& c : s.commands)
+    top = std::min(top, c.target.y1), bottom = std::max(bottom, c.target.y2);
   long job;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.split = top + (bottom - top) / 2;
+    s.split = top + (int)std::lround((bottom - top) * s.share);
     job = ++s.job;
   }
   s.wake.notify_one();
+  const double start = thread_seconds();
   run(s.commands, 0, s.split);
+  const double took = thread_seconds() - start;
   std::unique_lock<std::mutex> lock(s.mutex);
   s.done.wait(lock, [&] { return s.finished == job; });
+  // Only a frame's worth of drawing says anything about the balance.
+  if (s.commands.size() >= 256) {
+    const double step = took > s.helper_seconds ? -0.01 : 0.01;
+    s.share = std::clamp(s.share + step, 0.25, 0.75);
+  }
   s.commands.clear();
 }
 
