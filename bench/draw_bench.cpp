@@ -81,7 +81,8 @@ BENCHMARK(BM_RotatedSprites)
     ->Args({2000, 2, 255, 0})
     ->Args({2000, 2, 255, 1})
     ->Args({2000, 0, 255, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();  // both drawing bands
 
 void BM_UprightSprites(benchmark::State& state) {
   const Scene& sc = scene();
@@ -96,6 +97,6 @@ void BM_UprightSprites(benchmark::State& state) {
     ++frame;
   }
 }
-BENCHMARK(BM_UprightSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UprightSprites)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
