@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,13 +66,58 @@ std::string join(const std::vector<std::string>& v) {
 }
 }  // namespace
 
+// Every program-wide value these screens touch, so a test leaves the program as it found it.
+struct GlobalsSnapshot {
+  int ints[14];
+  int32_t stats[GAME_STATS_WORDS], scores[STAGE_SCORE_ROWS][SCORE_CATEGORIES];
+  PointsLogRing log;
+  int32_t options[CONFIG_WORDS], time[2], keys[8], lives;
+  StageClearScenes scenes;
+  CommonImages images;
+  SidePanelGraphics panels;
+
+  static int* const* refs() {
+    static int* const r[14] = {&replay_playback, &score_attack_stage, &edition, &game_cleared,
+                               &run_over, &stage_loop_done, &stage_id, &run_frames,
+                               &run_milliseconds, &average_fps, &difficulty_rate,
+                               &item_score_rate, &stage_phase, &title_choice};
+    return r;
+  }
+  void take() {
+    for (int i = 0; i < 14; ++i) ints[i] = *refs()[i];
+    std::memcpy(stats, GameStats, sizeof stats);
+    std::memcpy(scores, StageScores, sizeof scores);
+    log = PointsLog;
+    std::memcpy(options, config_options, sizeof options);
+    std::memcpy(time, play_time, sizeof time);
+    std::memcpy(keys, key_config, sizeof keys);
+    lives = player_pool.lives[0];
+    scenes = stage_clear_scenes;
+    images = common_images;
+    panels = side_panels;
+  }
+  void restore() const {
+    for (int i = 0; i < 14; ++i) *refs()[i] = ints[i];
+    std::memcpy(GameStats, stats, sizeof stats);
+    std::memcpy(StageScores, scores, sizeof scores);
+    PointsLog = log;
+    std::memcpy(config_options, options, sizeof options);
+    std::memcpy(play_time, time, sizeof time);
+    std::memcpy(key_config, keys, sizeof keys);
+    player_pool.lives[0] = lives;
+    stage_clear_scenes = scenes;
+    common_images = images;
+    side_panels = panels;
+  }
+};
+
 class EndScreensTest : public q4test::FrontendTest {
  protected:
-  StageClearScenes saved_scenes{};
+  GlobalsSnapshot saved{};
 
   void SetUp() override {
+    saved.take();
     FrontendTest::SetUp();
-    saved_scenes = stage_clear_scenes;
     reset_state();
   }
   // A fresh game in progress: one stage row, normal difficulty, three lives, no files.
@@ -103,8 +149,8 @@ class EndScreensTest : public q4test::FrontendTest {
     player_pool.lives[0] = 3;
   }
   void TearDown() override {
-    stage_clear_scenes = saved_scenes;
     FrontendTest::TearDown();
+    saved.restore();
   }
   bool config_written() {
     for (auto& f : saved_files())
