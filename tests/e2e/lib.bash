@@ -76,3 +76,39 @@ wait_exit() {
   echo "the game did not exit" >&2
   return 99
 }
+
+# bright_pixels FILE X Y W H: how many pixels of the region are bright (text, shots), not
+# merely lit like a dark background picture
+bright_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 60% \
+    -format '%[fx:int(mean*w*h)]' info:
+}
+
+# same_region FILE1 FILE2 X Y W H: succeeds when the two screenshots agree there pixel for pixel
+same_region() {
+  convert "$1" -crop "$5x$6+$3+$4" +repage "$WORK/region_a.png"
+  convert "$2" -crop "$5x$6+$3+$4" +repage "$WORK/region_b.png"
+  [ "$(compare -metric AE "$WORK/region_a.png" "$WORK/region_b.png" null: 2>&1 || true)" = "0" ]
+}
+
+# wait_screen WINDOW SECONDS DESCRIPTION TEST...: screenshot into $WORK/frame.png until the
+# command TEST (given the file as its last argument) succeeds
+wait_screen() {
+  local win=$1 limit=$2 what=$3; shift 3
+  local end=$(( $(date +%s) + limit ))
+  while [ "$(date +%s)" -le "$end" ]; do
+    dismiss_missing_file_notices
+    if shot "$win" "$WORK/frame.png" 2>/dev/null && "$@" "$WORK/frame.png"; then return 0; fi
+    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended while waiting for $what" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "timed out after ${limit}s waiting for $what" >&2
+  [ -n "${SHOT_DIR:-}" ] && cp "$WORK/frame.png" "$SHOT_DIR/timeout.png" 2>/dev/null
+  return 1
+}
+
+# keep_shot NAME: keep the last screenshot as $SHOT_DIR/NAME.png when SHOT_DIR is set
+keep_shot() { [ -z "${SHOT_DIR:-}" ] || cp "$WORK/frame.png" "$SHOT_DIR/$1.png"; }
+
+# le32 FILE OFFSET: the little-endian signed 32-bit integer at OFFSET
+le32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
