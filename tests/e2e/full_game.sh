@@ -13,6 +13,7 @@ SAVE=$WORK/game/save
 NAME=XYZ__ZYX        # eight characters, so the entry ends by itself; near the end cell
 PILOT=1              # the second pilot on the carousel
 SLOT=3
+WIN=
 NORMAL=1             # ranking category of a normal game
 [ -n "${SHOT_DIR:-}" ] && mkdir -p "$SHOT_DIR"
 
@@ -39,9 +40,15 @@ is_key_config() { [ "$(bright_pixels "$1" 146 64 200 32)" -gt 300 ] && [ "$(lit_
 boot() {
   start_game
   local box
-  box=$(wait_window "Quorvan" 10) || fail "no start-up question"
+  box=$(wait_window "Quorvan" 30) || fail "no start-up question"
   press "$box" n
-  WIN=$(wait_window "Holvenark" 10) || fail "no game window"
+  # On a busy machine the question may not have taken the key yet: answer again while it stands.
+  for _ in 1 2 3; do
+    WIN=$(wait_window "Holvenark" 10) && break
+    box=$(xdotool search --onlyvisible --name "Quorvan" 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && press "$box" n
+  done
+  [ -n "$WIN" ] || fail "no game window"
   # The title picture fills the screen once the logo has come to rest.
   wait_screen "$WIN" 30 "the title" title_settled || fail "title not seen"
 }
@@ -73,8 +80,9 @@ moves_between() {
   if [ "$tr" -eq 2 ] && [ "$r" -ne 2 ]; then horizontal; vertical; else vertical; horizontal; fi
   echo "${out[@]}"
 }
-# Each step of the name entry shuts the input out for ten frames: space the presses well apart.
-slow_press() { local k; for k in "$@"; do press "$WIN" "$k"; sleep 0.3; done; }
+# Each step of the name entry shuts the input out for ten frames: space the presses well apart,
+# enough for a game slowed to 20 frames a second by a busy machine.
+slow_press() { local k; for k in "$@"; do press "$WIN" "$k"; sleep 0.5; done; }
 type_name() {
   local cursor=45 target i
   slow_press x x x x   # the entry starts from the saved name, "TEST"
