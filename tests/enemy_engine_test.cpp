@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "app/globals.h"
@@ -325,6 +326,47 @@ TEST_F(EnemyEngineTest, AVehicleOpensWhenItsTurretIsGone) {
   enemy_pool.state[1] = STATE_DYING;
   update();
   EXPECT_EQ(enemy_pool.hit_class[0], 2);
+}
+
+TEST_F(EnemyEngineTest, TheSnakeSquadronFliesAsSixteenGroupsOfFourAndLeavesAsOne) {
+  place(0, 1, STATE_STARTING, 0, 0);
+  update();
+  ObjectPool& e = enemy_pool;
+  int leaders = 0, escorts = 0;
+  std::vector<int> groups;
+  for (int s = 0; s < e.slot_count; ++s) {
+    if (e.state[s] == STATE_FREE) continue;
+    if (e.kind[s] == 1) {
+      ++leaders;
+      groups.push_back(e.group[s]);
+      EXPECT_EQ(e.hit_class[s], 1);
+    }
+    if (e.kind[s] == 2) {
+      ++escorts;
+      EXPECT_EQ(e.kind[e.parent[s]], 1);
+      EXPECT_EQ(e.group[s], e.group[e.parent[s]]);
+    }
+  }
+  EXPECT_EQ(leaders, 16);
+  EXPECT_EQ(escorts, 48);
+  EXPECT_EQ(std::set<int>(groups.begin(), groups.end()).size(), 16u);
+  // Shooting one escort leaves its leader flying.
+  const int leader = 0, escort = e.children[0][1];
+  e.state[escort] = STATE_DYING;
+  for (int f = 0; f < 5; ++f) update();
+  EXPECT_EQ(e.state[leader], STATE_ACTIVE);
+  EXPECT_EQ(e.state[e.children[0][0]], STATE_ACTIVE);
+  // Past the bottom the leader takes its escorts off with it, and nothing else.
+  e.y[leader] = 753665 - 4096;  // a frame of flight (about 6100 units) from the exit
+  e.angle[leader] = 256;
+  e.reg21[leader] = 1000;  // flying straight down
+  update();
+  EXPECT_EQ(e.state[leader], STATE_FREE);
+  EXPECT_EQ(e.state[e.children[0][0]], STATE_FREE);
+  EXPECT_EQ(e.state[e.children[0][2]], STATE_FREE);
+  int still = 0;
+  for (int s = 0; s < e.slot_count; ++s) still += e.kind[s] == 1 && e.state[s] == STATE_ACTIVE;
+  EXPECT_EQ(still, 15);
 }
 
 // ---- Bosses --------------------------------------------------------------------------

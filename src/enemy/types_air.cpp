@@ -107,11 +107,8 @@ void type_1_snake_leader(const WorldPools& w, int s) {
     }
     case STATE_DYING: {
       // Only a group kill brings the leader down: it takes its escorts along.
-      const int t = e.death_timer[s] + 1;
-      if (t == 1) {
-        play_effect(SLOT_BLAST);
-        kill_group(e, s);
-      }
+      // (The large sequence plays the blast on frame 1.)
+      if (e.death_timer[s] == 0) kill_group(e, s);
       dying_large(w, s, 121, true);
       break;
     }
@@ -126,8 +123,9 @@ void type_2_snake_escort(const WorldPools& w, int s) {
     return;
   }
   if (e.state[s] != STATE_ACTIVE) return;
-  const int p = e.parent[s];
-  const bool leader_here = e.kind[p] == 1 && e.group[p] == e.group[s] && e.state[p] != STATE_FREE;
+  const int p = e.parent[s] >= 0 && e.parent[s] < ENEMY_SLOTS ? e.parent[s] : s;
+  const bool leader_here =
+      p != s && e.kind[p] == 1 && e.group[p] == e.group[s] && e.state[p] != STATE_FREE;
   if (leader_here && follow_parent(e, s, false)) return;
   if (!leader_here && e.phase[s] < 2) e.phase[s] = 2;  // the leader's slot went to another enemy
   if (e.phase[s] == 2) {
@@ -520,11 +518,8 @@ void type_88_pod_carrier(const WorldPools& w, int s) {
       if (e.phase[s] == 1 && above_top(e, s, 131072)) leave_with_group(e, s);
       break;
     case STATE_DYING:
-      if (e.death_timer[s] == 0) {
-        play_effect(SLOT_BLAST);
-        kill_group(e, s);
-        e.vy[s] = 0;
-      }
+      // The large sequence plays the blast and stops the fall on frame 1; the pods go too.
+      if (e.death_timer[s] == 0) kill_group(e, s);
       dying_large(w, s);
       break;
   }
