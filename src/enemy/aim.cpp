@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/mathutil.h"
+#include "enemy/framework.h"
 #include "player/stats.h"
 #include "world/map.h"
 
@@ -96,29 +97,6 @@ int fire_bullet(int x, int y, int speed, int angle, int kind, int delay, int ski
   return s;
 }
 
-namespace {
-// The values every enemy type writes before its own; position, state, kind, group and the
-// map parameter are left alone.
-void write_enemy_defaults(ObjectPool& e, int s) {
-  for (int f = 0; f < FIELD_LOW_COUNT; ++f) {
-    int32_t* field = e.field(f);
-    if (field == e.x || field == e.y || field == e.state || field == e.kind) continue;
-    field[s] = 0;
-  }
-  for (int f = FIELD_HIGH_FIRST; f < FIELD_HIGH_FIRST + FIELD_HIGH_COUNT; ++f) {
-    int32_t* field = e.field(f);
-    if (field == e.group || field == e.param) continue;
-    field[s] = 0;
-  }
-  e.half_w[s] = e.half_h[s] = 32;
-  e.layer[s] = 4;
-  e.hit_class[s] = 1;
-  e.points[s] = 100;
-  e.reg35[s] = 65535;
-  e.scale[s] = 65536;
-  e.alpha[s] = 255;
-}
-}  // namespace
 
 int launch_missile(int x, int y, int speed, int angle, int variant, int age, int hp,
                    int skip_wall_test) {
@@ -133,7 +111,7 @@ int launch_missile(int x, int y, int speed, int angle, int variant, int age, int
   ObjectPool& e = enemy_pool;
   const int s = first_free_slot(e, MISSILE_FIRST_SLOT);
   if (s >= e.slot_count) return -1;
-  write_enemy_defaults(e, s);
+  write_common_defaults(e, s);
   const int a = wrap_angle(angle);
   e.state[s] = STATE_STARTING;
   e.x[s] = x;
