@@ -59,6 +59,9 @@ constexpr double RAPID_COST = 40.0;      // all else equal, charge
 constexpr int SURE_HIT = 3;              // frames: bomb whatever is left
 constexpr int LIKELY_HIT = 12;           // frames: bomb if bombs are to spare
 constexpr int SPARE_BOMBS = 2;
+constexpr float CROWD_RADIUS = 64.0f;    // px
+constexpr int CROWD = 12;                // bullets inside it, a few frames on
+constexpr int CROWD_FRAME = 4;
 
 int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -145,6 +148,23 @@ void Autopilot::remember_enemies(const ObjectPool& e) {
     prev_x_[s] = e.x[s];
     prev_y_[s] = e.y[s];
   }
+}
+
+int Autopilot::crowd(float sx, float sy) const {
+  int count = 0;
+  const int t = CROWD_FRAME;
+  const int cx = clampi((int)((sx + 384) / CELL), 0, COLS - 1);
+  const int cy = clampi((int)((sy + 64) / CELL), 0, ROWS - 1);
+  for (int row = cy - 1; row <= cy + 1; ++row) {
+    if (row < 0 || row >= ROWS) continue;
+    const int c0 = row * COLS + (cx > 0 ? cx - 1 : 0);
+    const int c1 = row * COLS + (cx < COLS - 1 ? cx + 1 : cx);
+    for (int i = cell_start_[t][c0]; i < cell_start_[t][c1 + 1]; ++i) {
+      const Predicted& b = cell_items_[t][i];
+      if ((b.x - sx) * (b.x - sx) + (b.y - sy) * (b.y - sy) < CROWD_RADIUS * CROWD_RADIUS) ++count;
+    }
+  }
+  return count;
 }
 
 double Autopilot::evaluate(const ObjectPool& p, const ObjectPool& bullets, int button,
@@ -315,8 +335,11 @@ int Autopilot::decide(const ObjectPool& p, const ObjectPool& bullets, const Obje
   // that is not yet sure is reason enough.
   const bool can_bomb = GameStats[BOMBS] > 0 && p.bomb_active[SHIP_SLOT] == 0 &&
                         GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
-  if (can_bomb && best_hit >= 1 &&
-      (best_hit <= SURE_HIT || (best_hit <= LIKELY_HIT && GameStats[BOMBS] >= SPARE_BOMBS)))
+  // So is a crowd of bullets closing in, outside boss fights (a bomb there halves the boss's
+  // points).
+  const bool spare = GameStats[BOMBS] >= SPARE_BOMBS;
+  if (can_bomb && ((best_hit >= 1 && (best_hit <= SURE_HIT || (best_hit <= LIKELY_HIT && spare))) ||
+                   (spare && stage_phase == 0 && crowd(sx, sy) >= CROWD)))
     flags |= INPUT_BOMB;
   return flags;
 }

@@ -35,6 +35,7 @@ class Autopilot {
 
   void predict_bullets(const ObjectPool& bullets);
   void remember_enemies(const ObjectPool& enemies);
+  int crowd(float sx, float sy) const;  // bullets near the ship a few frames on
   double evaluate(const ObjectPool& player, const ObjectPool& bullets, int button, int first_dir,
                   int then_dir, int* first_hit);
 

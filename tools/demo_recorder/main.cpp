@@ -52,6 +52,8 @@ fs::path scratch_folder(const fs::path& game) {
 int main(int argc, char** argv) {
   std::string game, out;
   PilotedGame setup;
+  // Pilot 1 is the quicker ship: its stage 1 shows the dodging, grazing and a bomb.
+  setup.character = 1;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (std::strcmp(argv[i], "--game") == 0 && has_value)
