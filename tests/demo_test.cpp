@@ -209,8 +209,10 @@ TEST_F(PilotedGames, ThePilotOutlivesAShipLeftAlone) {
     flown.frame_cap = (int)still.first_miss + 1200;
     const PilotedResult r = play_piloted_game(flown);
     ASSERT_TRUE(r.ended) << c.character;
-    const uint32_t survived = r.first_miss ? r.first_miss : r.flown;
-    EXPECT_GT(survived, still.first_miss + 600) << "character " << c.character;
+    // No miss while the pilot flew, 1200 frames past the idle ship's first.
+    EXPECT_GE(r.flown, (uint32_t)flown.frame_cap) << c.character;
+    EXPECT_TRUE(r.first_miss == 0 || r.first_miss > r.flown)
+        << "character " << c.character << " hit on frame " << r.first_miss;
     EXPECT_GT(r.score, still.score) << c.character;
     EXPECT_GT(r.grazes, 0) << c.character;
   }
