@@ -435,6 +435,53 @@ TEST_F(EnemyEngineTest, APartThatLeftTheGroupNoLongerMovesTheBoss) {
   EXPECT_LT(e.children[b][2], b);  // searched downward
 }
 
+TEST_F(EnemyEngineTest, MidBoss91TalksFightsAndLeavesOrIsShotDown) {
+  ObjectPool& e = enemy_pool;
+  const int b = place(0, 91, STATE_STARTING);
+  update();
+  EXPECT_EQ(stage_phase, 1);
+  EXPECT_EQ(e.y[b], -262144);
+  EXPECT_EQ(e.kind[e.children[b][0]], 92);
+  EXPECT_EQ(e.kind[e.children[b][1]], 92);
+  int opened = -1, fighting = -1, climbing = -1, frame = 1;
+  while (e.state[b] == STATE_ACTIVE && frame < 3000) {
+    update();
+    ++frame;
+    if (opened < 0 && e.hit_class[b] == 10) opened = frame;
+    if (fighting < 0 && e.phase[b] == 2) fighting = frame;
+    if (climbing < 0 && e.phase[b] == 3) climbing = frame;
+  }
+  // Frame 2 shows line 0 and enters phase 1; phase 1's own first frame (age 0) is frame 3.
+  EXPECT_EQ(opened, 3 + 120);           // its 121st counted frame
+  EXPECT_EQ(fighting, 3 + 361);         // the frame on which phase 1's age reaches 361
+  EXPECT_EQ(climbing, fighting + 1 + 1601);
+  EXPECT_EQ(e.state[b], STATE_FREE);
+  EXPECT_EQ(stage_phase, 0);
+  EXPECT_EQ(live(), 0);  // the wing guns left with it
+
+  // Shot down instead: the pilot escapes on the second dying frame, and the stage runs on
+  // once the sequence ends.
+  q4test::fresh_world(1);
+  place(0, 91, STATE_STARTING);
+  for (int f = 0; f < 400; ++f) update();
+  ASSERT_EQ(e.phase[0], 2);
+  e.state[0] = STATE_DYING;
+  update();
+  int craft = -1;
+  for (int s = 0; s < e.slot_count; ++s)
+    if (e.kind[s] == 212 && e.state[s] != STATE_FREE) craft = s;
+  EXPECT_EQ(craft, -1);
+  update();
+  for (int s = 0; s < e.slot_count; ++s)
+    if (e.kind[s] == 212 && e.state[s] != STATE_FREE) craft = s;
+  EXPECT_GE(craft, 0);
+  for (int f = 3; f < 121; ++f) update();
+  EXPECT_EQ(stage_phase, 1);
+  update();
+  EXPECT_EQ(e.state[0], STATE_FREE);
+  EXPECT_EQ(stage_phase, 0);
+}
+
 TEST_F(EnemyEngineTest, AKindWithoutABehaviourLeavesTheSlotAlone) {
   const int s = place(3, 97, STATE_STARTING);
   enemy_pool.y[s] = 1234;
