@@ -71,7 +71,8 @@ class EnemyStageTest : public q4test::HeadlessTest {
     debug_mode = 0;
     HeadlessTest::TearDown();
   }
-  static void start_game() {
+  static void start_game(int story) {
+    config_options[OPT_STORY] = story;
     std::memset(GameStats + 16, 0, sizeof(int32_t) * (GAME_STATS_WORDS - 16));
     const CharacterAttributes& c = character_attributes[0];
     GameStats[DIFFICULTY] = 1;
@@ -89,7 +90,6 @@ class EnemyStageTest : public q4test::HeadlessTest {
     stage_id = 1;
     setup_stage();
     debug_mode = 1;  // an extra life on every frame the debug key is held
-    headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
   }
   struct Run {
     int frames = 0;
@@ -97,12 +97,21 @@ class EnemyStageTest : public q4test::HeadlessTest {
     std::vector<int> boss_phases;  // end boss 200's phases in the order they began
     bool mid_boss_seen = false;
     uint64_t hash = 0;
+    int pauses = 0;
+    std::set<int> lines_shown;
   };
-  static Run play(int frame_cap) {
+  // story 1: panels on; Shot is let go for one frame in every 32 so that they can be passed.
+  static Run play(int frame_cap, int story = 0) {
     Run r;
-    start_game();
+    start_game(story);
     while (stage_loop_done == 0 && r.frames < frame_cap) {
+      const bool let_go = story && r.frames % 32 == 0;
+      headless::set_input((let_go ? 0 : 0x10) | EXTRA_LIFE_DEBUG_BIT);
+      const int paused = GameStats[PAUSED];
       stage_frame();
+      if (!paused && GameStats[PAUSED]) ++r.pauses;
+      for (const MessageRecord& m : message_pool)
+        if (m.active && m.kind == MESSAGE_PANEL && m.lines[0]) r.lines_shown.insert(m.face_set * 1000 + m.face_frame);
       ++r.frames;
       for (int s = 0; s < enemy_pool.slot_count; ++s) {
         if (enemy_pool.state[s] != STATE_ACTIVE) continue;
@@ -136,4 +145,16 @@ TEST_F(EnemyStageTest, ShotHeldClearsTheStageThroughEveryPhaseOfTheEndBossAndRep
   const Run b = play(60000);
   EXPECT_EQ(b.frames, a.frames);
   EXPECT_EQ(b.hash, a.hash);
+}
+
+TEST_F(EnemyStageTest, WithThePanelsOnTheStageStopsForEachLineAndStillClears) {
+  const Run a = play(80000, 1);
+  ASSERT_EQ(stage_loop_done, 1) << "stage still running after " << a.frames << " frames";
+  EXPECT_EQ(stage_phase, 99);
+  // 91: lines 0, 1, 2 (and 3 if shot down); 200: lines 4, 5, 6, 7.
+  EXPECT_GE(a.pauses, 7);
+  EXPECT_LE(a.pauses, 8);
+  EXPECT_EQ(GameStats[PAUSED], 0);
+  EXPECT_TRUE(a.lines_shown.count(16 * 1000 + 2)) << "the player's own face";
+  EXPECT_TRUE(a.lines_shown.count(32 * 1000 + 2)) << "ガルド, angry";
 }
