@@ -70,10 +70,12 @@ TEST_F(StageLoopTest, PausedFramesAreDrawnAndTimedButTheWorldStands) {
 }
 
 TEST_F(StageLoopTest, PlayTimeRollsIntoHoursAndPlaybackDoesNotCount) {
-  play_time[0] = FRAMES_PER_HOUR - 2;
+  // 216000 itself is kept (the config menu shows it as 00:60:00); one more frame rolls over.
+  play_time[0] = FRAMES_PER_HOUR - 1;
   play_time[1] = 7;
   stage_frame();
-  EXPECT_EQ(play_time[0], FRAMES_PER_HOUR - 1);
+  EXPECT_EQ(play_time[0], FRAMES_PER_HOUR);
+  EXPECT_EQ(play_time[1], 7);
   stage_frame();
   EXPECT_EQ(play_time[0], 0);
   EXPECT_EQ(play_time[1], 8);

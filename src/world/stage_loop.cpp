@@ -159,7 +159,7 @@ void stage_frame() {
   run_frames += 1;
   if (!replay_playback) {
     play_time[0] += 1;
-    if (play_time[0] >= FRAMES_PER_HOUR) {
+    if (play_time[0] > FRAMES_PER_HOUR) {
       play_time[0] = 0;
       play_time[1] += 1;
     }
