@@ -22,20 +22,11 @@
 #include "world/map.h"
 #include "world/pools.h"
 
+#include "test_support.h"
+
 using namespace q4;
 
 namespace {
-
-std::string run_command(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int rc = pclose(p);
-  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
 
 const std::filesystem::path demo_path = std::filesystem::path(Q4_GAME_DIR) / "save" / "replay_00.dat";
 
@@ -73,7 +64,7 @@ TEST(AttractDemo, TheBuiltDemoIsAWholeReplayTheCheckerVerifies) {
 
   int status = -1;
   const std::string out =
-      run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay " + demo_path.string() + " 2>/dev/null", &status);
+      q4test::run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay " + demo_path.string() + " 2>/dev/null", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("check:       verified"), std::string::npos) << out;
   EXPECT_NE(out.find("final score: " + std::to_string(info.score) + "\n"), std::string::npos) << out;

@@ -18,22 +18,13 @@
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
 
+#include "test_support.h"
+
 using namespace q4;
 
 namespace {
 
 struct TooLong {};
-
-std::string run_command(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int rc = pclose(p);
-  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
 
 // A pilot that weaves across the field holding the shot button, bombs now and then, and
 // stops dodging after a while so the run ends.
@@ -115,7 +106,7 @@ TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
   EXPECT_GT(frames, 600u);
 
   int status = -1;
-  std::string out = run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " +
+  std::string out = q4test::run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " +
                                     root.string() + " " + file + " 2>/dev/null",
                                 &status);
   EXPECT_EQ(status, 0) << out;
@@ -129,7 +120,7 @@ TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
     std::ofstream out2(file, std::ios::binary);
     out2.write((const char*)replay_buffer, REPLAY_BYTES);
   }
-  out = run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " + root.string() + " " +
+  out = q4test::run_command(std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " + root.string() + " " +
                         file + " 2>/dev/null",
                     &status);
   EXPECT_EQ(status, 1) << out;
