@@ -80,13 +80,13 @@ int start_up_headless(const char* game_folder) {
 }
 
 int start_up() {
-  // 1: the full-screen question comes before the platform starts.
+  // The full-screen question comes before the platform starts.
   if (AskYesNo(SJ("フルスクリーンで起動しますか？"), SJ("Quorvan４")) != 1) {
     ChangeWindowMode(1);
     SetWindowResizable(1);
     SetWindowScale(1.0);
   }
-  // 2, 3
+  // The window and the screen.
   SetWindowTitle(SJ("Quorvan４ Holvenark"));
   if (InitPlatform() != 0) return -1;
   SetScreenMode(640, 480, 16, 60);
@@ -94,39 +94,35 @@ int start_up() {
   SetUseArchive(1);
   SetArchiveExtension("dat");
   SetArchiveKey(Q4_ARCHIVE_KEY);
-  // 4
+  // The edition names the window.
   edition = read_edition();
   SetWindowTitle(edition == 0 ? SJ("Quorvan４ 全年齢版 ver 1.04 Holvenark")
                               : SJ("Quorvan４ ver 1.04 Holvenark"));
-  // 5, 6
+  // Fonts first, so the loading screen can show while the rest loads.
   load_fonts();
   draw_loading_screen();
-  // 7
   load_sound_effects();
   fill_music_table();
-  // 8: a missing demo leaves the buffer as it was.
+  // The attract demo; without one the buffer stays as it was.
   ReadFileBytes("save\\replay_00.dat", replay_buffer, REPLAY_BYTES);
-  // 9
   load_common_graphics();
-  // 10
+  // Rankings, the player's name and the server; the menus' sounds and side panels.
   load_player_name(net_ranking);
   load_server_address(net_ranking);
   install_net_ranking();
   ranking_load(net_ranking);
   menu_take_sounds();
   menu_load_graphics();
-  // 11
   for (int i = 0; i < 16; ++i) GameStats[i] = 0;
   SetTextSize(24);
   build_trig_tables();
-  // 12 (the side-panel gauge width is a constant of the stage drawing)
   set_pool_slot_counts();
-  // 13, 14, 15
+  // The saved options and keys, and the volumes they set.
   load_config();
   load_keys();
   apply_sound_options();
   install_game_hooks();
-  // 16
+  // The start prompt.
   ClearScreen();
   draw_start_prompt();
   present_frame();
