@@ -39,16 +39,8 @@ is_key_config() { [ "$(bright_pixels "$1" 146 64 200 32)" -gt 300 ] && [ "$(lit_
 # Start the program and answer the full-screen question; sets WIN, leaves the title on screen.
 boot() {
   start_game
-  local box
-  box=$(wait_window "Quorvan" 30) || fail "no start-up question"
-  press "$box" n
-  # On a busy machine the question may not have taken the key yet: answer again while it stands.
-  for _ in 1 2 3; do
-    WIN=$(wait_window "Holvenark" 10) && break
-    box=$(xdotool search --onlyvisible --name "Quorvan" 2>/dev/null | head -1 || true)
-    [ -n "$box" ] && press "$box" n
-  done
-  [ -n "$WIN" ] || fail "no game window"
+  wait_window "Quorvan" 30 >/dev/null || fail "no start-up question"
+  WIN=$(answer_question n) || fail "no game window"
   # The title picture fills the screen once the logo has come to rest.
   wait_screen "$WIN" 30 "the title" title_settled || fail "title not seen"
 }

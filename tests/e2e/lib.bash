@@ -62,6 +62,26 @@ dismiss_missing_file_notices() {
   done
 }
 
+# answer_question KEY: answers the full-screen question box, again if a key was lost (a box
+# that has just appeared may not take keys yet), and prints the game window's id.
+answer_question() {
+  local key=$1 id win
+  for _ in $(seq 60); do
+    win=$(xdotool search --onlyvisible --name "Holvenark" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && { echo "$win"; return 0; }
+    for id in $(xdotool search --onlyvisible --name "Quorvan" 2>/dev/null || true); do
+      case "$(xdotool getwindowname "$id" 2>/dev/null)" in
+        *Holvenark*) ;;
+        *) xdotool windowfocus --sync "$id" 2>/dev/null || true
+           xdotool keydown "$key"; sleep 0.06; xdotool keyup "$key" ;;
+      esac
+    done
+    sleep 0.25
+  done
+  echo "the game window did not appear" >&2
+  return 1
+}
+
 start_game() {
   ( cd "$WORK/game" && exec ./quorvan4 ) >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!

@@ -5,12 +5,11 @@
 source "$(dirname "$0")/lib.bash"
 
 run_to_prompt_and_quit() {
-  local t0 t1 box win ok= lit=0 geom rc=0
+  local t0 t1 win ok= lit=0 geom rc=0
   t0=$(date +%s%N)
   start_game
-  box=$(wait_window "Quorvan" 10)  # the question box comes first
-  press "$box" n
-  win=$(wait_window "Holvenark" 10)
+  wait_window "Quorvan" 10 >/dev/null  # the question box comes first
+  win=$(answer_question n)
   # The prompt "ｽﾀｰﾄｼﾞｭﾝﾋﾞ" (font 2 at (64, 64), ten cells, nothing past x = 304 in its
   # row, unlike the loading screen's longer "GRAPHICﾖﾐｺﾐﾁｭｳ") stands for a moment; then the
   # title picture fills the screen. Either may be caught by a screenshot; the title must be.
