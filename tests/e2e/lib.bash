@@ -9,21 +9,21 @@ cp -a "$GAME_SRC"/. "$WORK/game/" 2>/dev/null || { mkdir -p "$WORK/game" && cp -
 rm -rf "$WORK/game/save" && mkdir -p "$WORK/game/save"
 [ -f "$GAME_SRC/save/replay_00.dat" ] && cp "$GAME_SRC/save/replay_00.dat" "$WORK/game/save/"
 
-for n in $(seq 90 140); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then DISPLAY_NUM=$n; break; fi
-done
-export DISPLAY=:$DISPLAY_NUM
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it is ready, so runs that
+# follow each other (or run beside other X servers) never share or race for a display.
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
 XVFB_PID=$!
+for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$WORK/display")
 GAME_PID=
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
   if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done 2>/dev/null || sleep 1
 
 # wait_window NAME [seconds] -> prints the window id
 wait_window() {
@@ -62,24 +62,26 @@ dismiss_missing_file_notices() {
   done
 }
 
-# answer_question KEY: answers the full-screen question box, again if a key was lost (a box
+# answer_question KEY: answers the full-screen question box, again if the key was lost (a box
 # that has just appeared may not take keys yet), and prints the game window's id.
 answer_question() {
-  local key=$1 id win
-  for _ in $(seq 60); do
-    win=$(xdotool search --onlyvisible --name "Holvenark" 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && { echo "$win"; return 0; }
-    for id in $(xdotool search --onlyvisible --name "Quorvan" 2>/dev/null || true); do
-      case "$(xdotool getwindowname "$id" 2>/dev/null)" in
-        *Holvenark*) ;;
-        *) xdotool windowfocus --sync "$id" 2>/dev/null || true
-           xdotool keydown "$key"; sleep 0.06; xdotool keyup "$key" ;;
-      esac
-    done
-    sleep 0.25
+  local key=$1 box win
+  for _ in 1 2 3; do
+    box=$(question_box)
+    [ -n "$box" ] && press "$box" "$key"
+    win=$(wait_window "Holvenark" 10) && { echo "$win"; return 0; }
   done
-  echo "the game window did not appear" >&2
   return 1
+}
+# The question box: a window of the program's whose title is not the game window's.
+question_box() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "Quorvan" 2>/dev/null || true); do
+    case "$(xdotool getwindowname "$id" 2>/dev/null)" in
+      *Holvenark*) ;;
+      *) echo "$id"; return 0 ;;
+    esac
+  done
 }
 
 start_game() {
