@@ -74,17 +74,12 @@ class EnemyStageTest : public q4test::HeadlessTest {
   static void start_game(int story) {
     config_options[OPT_STORY] = story;
     std::memset(GameStats + 16, 0, sizeof(int32_t) * (GAME_STATS_WORDS - 16));
-    const CharacterAttributes& c = character_attributes[0];
     GameStats[DIFFICULTY] = 1;
     GameStats[CHARACTER] = 0;
-    GameStats[BOMB_MAX] = c.bomb_max;
     GameStats[EXTEND_STEP] = 1000000;
     GameStats[STAGE_INDEX] = 1;
-    item_score_rate = c.item_score_rate;
     reset_pool(player_pool);
-    player_pool.kind[0] = player_pool.sprite[0] = c.ship_kind;
-    player_pool.speed[0] = c.speed;
-    player_pool.slow_speed[0] = c.slow_speed;
+    apply_character_attributes(0);
     reset_run();
     replay_playback = 0;
     stage_id = 1;

@@ -528,17 +528,12 @@ class ReplayTest : public q4test::HeadlessTest {
   }
   static void start_game(int character, int difficulty, int playback) {
     std::memset(GameStats + 16, 0, sizeof(int32_t) * (GAME_STATS_WORDS - 16));
-    const CharacterAttributes& c = character_attributes[character];
     GameStats[DIFFICULTY] = difficulty;
     GameStats[CHARACTER] = character;
-    GameStats[BOMB_MAX] = c.bomb_max;
     GameStats[EXTEND_STEP] = 1000000;
     GameStats[STAGE_INDEX] = 1;
-    item_score_rate = c.item_score_rate;
     reset_pool(player_pool);
-    player_pool.kind[0] = player_pool.sprite[0] = c.ship_kind;
-    player_pool.speed[0] = c.speed;
-    player_pool.slow_speed[0] = c.slow_speed;
+    apply_character_attributes(character);
     reset_run();
     GameStats[OPTION_COUNT] = 2;  // two pods from the start
     replay_playback = playback;
