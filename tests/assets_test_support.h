@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -55,12 +56,17 @@ inline std::vector<uint8_t> file_bytes(const std::filesystem::path& p) {
 
 // Runs the builder; returns its exit status and what it printed on stderr.
 inline int run_builder(const std::string& args, std::string* errors = nullptr) {
-  std::string log = (std::filesystem::temp_directory_path() / "q4_assets_test_stderr.txt").string();
+  // One log per call: ctest runs test processes side by side.
+  std::string log = (std::filesystem::temp_directory_path() / "q4_assets_stderr_XXXXXX").string();
+  const int fd = mkstemp(log.data());
+  if (fd >= 0) close(fd);
   int rc = std::system((builder_path() + " " + args + " 2>" + log).c_str());
   if (errors) {
     auto bytes = file_bytes(log);
     errors->assign(bytes.begin(), bytes.end());
   }
+  std::error_code ec;
+  std::filesystem::remove(log, ec);
   return (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
 }
 
