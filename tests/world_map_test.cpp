@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "test_support.h"
 #include "world_test_support.h"
 
@@ -102,6 +104,26 @@ TEST(SpawnList, MoreThan256PlacementsKeepTheLowest256) {
   clear_tile_map();
   build_spawn_list();
   EXPECT_EQ(spawn_list.spawn_count, 0);
+}
+
+// The state hash covers the whole list, so a replay checked in a fresh program only agrees when
+// a stage's list keeps nothing of a longer one built earlier in the same run.
+TEST(SpawnList, AShorterListKeepsNothingOfALongerOne) {
+  clear_tile_map();
+  for (int row = 63; row >= 44; --row)
+    for (int col = 0; col < 16; ++col) map_tiles[col][row][3] = (uint8_t)row;
+  build_spawn_list();
+  clear_tile_map();
+  map_tiles[4][60][3] = 7;
+  map_tiles[4][60][4] = 2;
+  build_spawn_list();
+  const SpawnList after_long = spawn_list;
+  std::memset(&spawn_list, 0, sizeof spawn_list);
+  build_spawn_list();
+  EXPECT_EQ(spawn_list.spawn_count, 1);
+  EXPECT_EQ(std::memcmp(&after_long, &spawn_list, sizeof spawn_list), 0);
+  clear_tile_map();
+  build_spawn_list();
 }
 
 // ---- scrolling ----

@@ -133,6 +133,7 @@ TEST_F(StageSetupTest, EverythingIsResetAndTheShipPlaced) {
 }
 
 TEST_F(StageSetupTest, MissingArtAndMapGiveEmptyHandlesAndEmptyTiles) {
+  load_common_graphics();  // the side panels, missing too
   setup_stage();
   EXPECT_EQ(stage_graphics_count(), 0);
   EXPECT_EQ(enemy_pool.sprite_table[12][0], -1);

@@ -10,7 +10,9 @@ int32_t spawn_overflow = 0;
 
 void build_spawn_list() {
   SpawnList& l = spawn_list;
-  l.spawn_count = 0;
+  // Entries past the count are never spawned, but the state hash covers them: a stage's list
+  // must not keep what a longer list of an earlier stage or game left there.
+  l = SpawnList{};
   next_spawn = 0;
   spawn_overflow = 0;
   for (int row = MAP_ROWS - 1; row >= 0; --row)
