@@ -45,7 +45,34 @@ int scripted_input(long frame, int seed) {
 struct Case {
   const char* name;
   int character, difficulty, score_attack;
+  bool after_another_game = false;  // the program played a different game first
 };
+
+// A new live game, as the main loop starts one after the selections, played to its end.
+void play_live_game(int character, int difficulty, int score_attack) {
+  reset_for_new_game();
+  replay_playback = 0;
+  GameStats[CONTINUED] = 0;
+  GameStats[STAGE_INDEX] = 1;
+  GameStats[CHARACTER] = character;
+  GameStats[DIFFICULTY] = difficulty;
+  score_attack_stage = score_attack;
+  stage_id = stage_table[score_attack][0];
+  apply_character_attributes(character);
+  replay_clear_check(replay_buffer);
+  const int seed = character + 3 * difficulty;
+  headless::set_frame_hook([seed](long flip) {
+    if (flip > 200000) throw TooLong{};
+    headless::set_input(scripted_input(flip, seed));
+  });
+  try {
+    play_run();
+  } catch (const TooLong&) {
+    ADD_FAILURE() << "the scripted game did not end";
+  }
+  headless::set_frame_hook(nullptr);
+  headless::set_input(0);
+}
 
 class ReplayCheckerTest : public ::testing::TestWithParam<Case> {
  protected:
@@ -70,29 +97,11 @@ class ReplayCheckerTest : public ::testing::TestWithParam<Case> {
 
 TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
   const Case c = GetParam();
-  // A new live game, as the main loop starts one after the selections.
-  reset_for_new_game();
-  replay_playback = 0;
-  GameStats[CONTINUED] = 0;
-  GameStats[STAGE_INDEX] = 1;
-  GameStats[CHARACTER] = c.character;
-  GameStats[DIFFICULTY] = c.difficulty;
-  score_attack_stage = c.score_attack;
-  stage_id = stage_table[c.score_attack][0];
-  apply_character_attributes(c.character);
-  replay_clear_check(replay_buffer);
-  int seed = c.character + 3 * c.difficulty;
-  headless::set_frame_hook([seed](long flip) {
-    if (flip > 200000) throw TooLong{};
-    headless::set_input(scripted_input(flip, seed));
-  });
-  try {
-    play_run();
-  } catch (const TooLong&) {
-    FAIL() << "the scripted game did not end";
-  }
-  headless::set_frame_hook(nullptr);
-  headless::set_input(0);
+  // A game of another pilot, difficulty and stage first: whatever it leaves behind must not
+  // reach the next game, which the checker replays in a fresh program.
+  if (c.after_another_game) play_live_game(5, 2, 1);
+  play_live_game(c.character, c.difficulty, c.score_attack);
+  if (HasFailure()) return;
   int score = GameStats[SCORE];
   uint32_t frames = (uint32_t)(replay_frame - 32);
   int category = c.score_attack ? c.score_attack + 2 : c.difficulty;
@@ -129,7 +138,8 @@ TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
 
 INSTANTIATE_TEST_SUITE_P(Games, ReplayCheckerTest,
                          ::testing::Values(Case{"normal", 0, 1, 0}, Case{"hard", 3, 2, 0},
-                                           Case{"score_attack", 1, 1, 1}),
+                                           Case{"score_attack", 1, 1, 1},
+                                           Case{"after_another_game", 2, 1, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
