@@ -240,13 +240,16 @@ void notice(const GeneratorCell& c) {
                   lighter(bottom, 0.3), kInk, 1.0, false);
 }
 
-// Warning belt: hazard stripes that tile every 320 px, "WARNING" on a dark band; frame 1
-// is the lit phase (the strip alternates 8 frames each).
+// Warning belt: hazard stripes that tile every 320 px and a band of chevrons pointing left,
+// the way the belt runs. The upper belt is the same picture drawn mirrored and running right,
+// so the picture holds no lettering (it would read backwards up there): the chevrons turn with
+// the belt and still point where it goes. The two frames light alternate chevrons, which the
+// strip's 8-frame flip turns into running lights.
 void warning(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double W = c.width, H = c.height;
-  const bool lit = c.frame % 2 == 1 || text_param(c, "lit") == "1";
-  const Col red = lit ? hex("#ff3030") : hex("#c01818"), amber = lit ? hex("#ffd020") : hex("#d0a010");
+  const int phase = c.frame % 2;
+  const Col red = hex("#ff3030"), dim_red = hex("#701010"), amber = hex("#ffd020");
   cairo_rectangle(cr, 0, 0, W, H);
   set(cr, {0.05, 0.02, 0.02, 0.75});
   cairo_fill(cr);
@@ -263,20 +266,29 @@ void warning(const GeneratorCell& c) {
     }
     cairo_restore(cr);
   }
-  PixelText t = pixel_text(c.ctx, "WARNING");
-  const double px = 1.05;
-  draw_pixel_text(cr, t, (W - t.width * px) / 2, (H - t.height * px) / 2, px, {1, 1, 1, 1}, red, kInk,
-                  1.2, true);
-  for (double x : {22.0, W - 22.0}) {  // exclamation triangles
-    poly(cr, {x, H / 2 - 12, x + 12, H / 2 + 10, x - 12, H / 2 + 10}, 1, 1, 0, 0);
-    set(cr, amber);
+  // Chevrons every 32 px (ten to the belt, so it stays seamless), the middle three giving way
+  // to the exclamation triangle.
+  const double mid = H / 2, half = 13, depth = 14, thick = 9;
+  for (int i = 0; i < 10; ++i) {
+    const double x = 16 + 32 * i;
+    if (std::abs(x - W / 2) < 40) continue;
+    const bool lit = (i + phase) % 2 == 0;
+    poly(cr, {x - depth / 2, mid, x + depth / 2, mid - half, x + depth / 2 + thick, mid - half,
+              x - depth / 2 + thick, mid, x + depth / 2 + thick, mid + half, x + depth / 2, mid + half},
+         1, 1, 0, 0);
+    set(cr, lit ? red : dim_red);
     cairo_fill_preserve(cr);
-    outline(cr, 1.5);
-    cairo_rectangle(cr, x - 1.5, H / 2 - 4, 3, 8);
-    cairo_rectangle(cr, x - 1.5, H / 2 + 5, 3, 3);
-    set(cr, kInk);
-    cairo_fill(cr);
+    outline(cr, 1.2);
   }
+  const double x = W / 2;
+  poly(cr, {x, mid - 17, x + 19, mid + 15, x - 19, mid + 15}, 1, 1, 0, 0);
+  set(cr, phase ? amber : lighter(amber, 0.35));
+  cairo_fill_preserve(cr);
+  outline(cr, 2);
+  cairo_rectangle(cr, x - 2.5, mid - 7, 5, 13);
+  cairo_rectangle(cr, x - 2.5, mid + 8, 5, 4);
+  set(cr, kInk);
+  cairo_fill(cr);
 }
 
 // The third cut-in picture: a plate with one word.
