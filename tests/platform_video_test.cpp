@@ -442,6 +442,79 @@ TEST(RasterTest, TurnedSpritesSampleTheNearestSourcePixelInsideTheClip) {
   }
 }
 
+// Processors with AVX2 draw eight pixels at a time: every draw must come out exactly as the
+// four-at-a-time loops every x86-64 runs draw it, row tails, clip edges and tints included.
+TEST(RasterTest, WideLoopsDrawTheSamePixelsAsTheBaseline) {
+  namespace r = plat::raster;
+  if (!r::wide_rows_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  struct Baseline {  // the wide loops come back whatever happens below
+    ~Baseline() { r::use_baseline_rows(false); }
+  } restore;
+  constexpr int FW = 72, FH = 64;
+  std::srand(23);
+  auto rnd = [] { return (unsigned)std::rand() & 255u; };
+  // Clear, opaque and partly clear pixels, pre-multiplied; a few clear ones still carry colour,
+  // where the one-pixel and the four-pixel rules part ways.
+  auto picture = [&](int w, int h) {
+    std::vector<uint32_t> px((size_t)w * h);
+    for (uint32_t& p : px) {
+      const unsigned k = rnd() % 8, a = k < 2 ? 0 : k < 5 ? 255 : rnd();
+      p = a << 24 | (rnd() * a / 255) << 16 | (rnd() * a / 255) << 8 | rnd() * a / 255;
+      if (k == 0 && rnd() < 40) p |= rnd() << 8;
+    }
+    return px;
+  };
+  struct PaintCase {
+    r::Op op;
+    uint16_t b, g, r, a;
+  } paints[] = {{r::Op::Over, 255, 255, 255, 255}, {r::Op::Over, 20, 160, 90, 200},
+                {r::Op::Add, 255, 255, 255, 255},  {r::Op::Add, 200, 0, 255, 255},
+                {r::Op::Copy, 255, 255, 255, 255}, {r::Op::Copy, 128, 64, 250, 255}};
+  struct Draw {
+    bool turned;
+    double x, y, scale, angle;
+    bool mirror;
+    int clip_x1, clip_x2;
+  } draws[] = {{false, 3, 5, 1, 0, false, 0, FW},       {false, -4, 40, 1, 0, false, 0, FW},
+               {false, 30, -3, 1, 0, false, 7, 50},     {true, 36, 30, 1.0, 0.4, false, 0, FW},
+               {true, 36.5, 31, 1.7, -2.2, true, 0, FW}, {true, 20, 22, 0.6, 3.1416, false, 0, FW},
+               {true, 40, 33, 2.5, 1.5708, true, 5, 61}, {true, 70, 2, 3.0, 0.9, false, 0, FW}};
+  int differing_draws = 0;
+  for (int w : {1, 3, 5, 7, 9, 13, 17, 31})
+    for (int h : {1, 6, 19}) {
+      const std::vector<uint32_t> pic = picture(w, h);
+      const r::Source src{pic.data(), w, w, h};
+      std::vector<uint32_t> under((size_t)FW * FH);
+      for (uint32_t& p : under) p = 0xFF000000u | rnd() << 16 | rnd() << 8 | rnd();
+      for (const PaintCase& pc : paints)
+        for (const Draw& d : draws) {
+          r::Paint paint;
+          paint.op = pc.op;
+          paint.mul_b = pc.b, paint.mul_g = pc.g, paint.mul_r = pc.r, paint.mul_a = pc.a;
+          std::vector<uint32_t> out[2] = {under, under};
+          for (int baseline = 0; baseline < 2; ++baseline) {
+            r::use_baseline_rows(baseline == 1);
+            const r::Target t{out[baseline].data(), FW, d.clip_x1, 0, d.clip_x2, FH};
+            if (d.turned)
+              r::draw_turned(t, src, d.x, d.y, d.scale, d.angle, d.mirror, paint);
+            else
+              r::draw_upright(t, src, (int)d.x, (int)d.y, paint);
+          }
+          for (int i = 0; i < FW * FH; ++i)
+            if (out[0][i] != out[1][i]) {
+              ADD_FAILURE() << "picture " << w << "x" << h << " op " << (int)pc.op << " tint "
+                            << pc.r << "," << pc.g << "," << pc.b << "," << pc.a << " at "
+                            << d.x << "," << d.y << " scale " << d.scale << " angle "
+                            << d.angle << ": pixel " << i % FW << "," << i / FW << " wide "
+                            << std::hex << out[0][i] << " baseline " << out[1][i] << std::dec;
+              break;
+            }
+          differing_draws += out[0] != under;
+        }
+    }
+  EXPECT_GT(differing_draws, 500) << "the draws put pixels down";
+}
+
 class BatchTest : public VideoTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override { start(GetParam()); }

@@ -88,7 +88,14 @@ void note_draw(const headless::DrawRecord& r) {
                             (int64_t)(r.angle * 1e6), r.mirror, r.blend, r.blend_param,
                             r.tint_r, r.tint_g, r.tint_b, r.x2, r.y2, r.colour,
                             r.edge_colour, r.size, (int64_t)r.text.size()};
-  mix_frame_signature(fields, sizeof fields);
+  // A word at a time, turned so that every bit reaches the low end: a frame notes thousands
+  // of draws, and byte by byte the signature cost as much as drawing some of them.
+  uint64_t h = frame_signature;
+  for (int64_t f : fields) {
+    h ^= (uint64_t)f;
+    h = (h << 23 | h >> 41) * 1099511628211ull;
+  }
+  frame_signature = h;
   mix_frame_signature(r.text.data(), r.text.size());
   auto& l = headless::log();
   switch (r.op) {

@@ -1,13 +1,15 @@
 // Row loops of the software sprite path. A frame of play blends about six million sprite pixels,
-// so the rows run four pixels at a time in SSE2 (every x86-64 has it), skipping groups that
-// are all transparent and storing groups that are all opaque; turned sprites first gather
-// their row of nearest source pixels, then blend it like an upright row.
+// so the rows run four pixels at a time in SSE2 (every x86-64 has it), or eight in AVX2 where
+// the processor has it. Upright rows skip groups that are all transparent and store groups that
+// are all opaque; turned sprites gather their nearest source pixels straight into the blend,
+// which is cheaper done whole than waiting on the gather to choose a shortcut.
 #include "app/platform_raster.h"
 
 #include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -16,6 +18,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// A second set of row loops, eight pixels at a time in AVX2, for the processors that have it;
+// chosen when the program runs, so the build itself still asks for no more than x86-64 does.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define Q4_WIDE 1
+#include <immintrin.h>
+#define WIDE __attribute__((target("avx2")))
+#define WIDE_INLINE __attribute__((target("avx2"), always_inline)) inline
+#endif
+#include <atomic>
 
 namespace q4::plat::raster {
 namespace {
@@ -68,9 +79,10 @@ struct Blender {
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
   }
 
+  template <bool skips = true>
   void four(uint32_t* dst, __m128i s) const {
-    if (op != Op::Copy && _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) return;
-    if (op == Op::Over && plain &&
+    if (skips && op != Op::Copy && _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) return;
+    if (skips && op == Op::Over && plain &&
         _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
       _mm_storeu_si128((__m128i*)dst, s);
       return;
@@ -124,15 +136,6 @@ void copy_plain(uint32_t* dst, const uint32_t* src, int n, const Paint&) {
 
 using RowFn = void (*)(uint32_t*, const uint32_t*, int, const Paint&);
 
-RowFn row_for(const Paint& paint) {
-  const bool plain = paint.plain();
-  switch (paint.op) {
-    case Op::Copy: return plain ? copy_plain : row<Op::Copy, false>;
-    case Op::Add: return plain ? row<Op::Add, true> : row<Op::Add, false>;
-    default: return plain ? row<Op::Over, true> : row<Op::Over, false>;
-  }
-}
-
 struct Window {
   int x1, y1, x2, y2;
 };
@@ -142,26 +145,29 @@ Window window_of(const Source& s) {
   return Window{std::max(s.x1, 0), std::max(s.y1, 0), std::min(s.x2, s.w), std::min(s.y2, s.h)};
 }
 
-// First and one-past-last x of a row where the coordinate t0 + dt * x (fixed point 16.16)
-// lies in [from, to) (whole pixels): the estimate, then corrected at the ends, which settles the
-// middle too since the coordinate is linear in x. inv_dt is 1 / dt.
+// Narrows [lo, hi) to the x of a row where the coordinate t0 + dt * x (fixed point 16.16) lies
+// in [from, to) (whole pixels). Inside is an interval since the coordinate is linear in x, so
+// each end is where the coordinate crosses a bound: estimated in floating point (inv_dt is
+// 1 / dt), then settled with a check or two.
 inline void span(int64_t t0, int64_t dt, double inv_dt, int from, int to, int* lo, int* hi) {
   const int64_t start = (int64_t)from << 16, limit = (int64_t)to << 16;
   if (dt == 0) {
     if (t0 < start || t0 >= limit) *hi = *lo;
     return;
   }
-  double a = (double)(start - t0) * inv_dt, b = (double)(limit - t0) * inv_dt;
-  if (a > b) std::swap(a, b);
-  // Truncation is off by at most one either way: two more keeps the estimate a little wide.
-  if (a > *lo + 2) *lo = a >= *hi ? *hi : (int)a - 2;
-  if (b < *hi - 2) *hi = b <= *lo ? *lo : (int)b + 2;
-  auto inside = [&](int x) {
-    const int64_t t = t0 + dt * x;
-    return t >= start && t < limit;
+  const int l = *lo, h = *hi;
+  // The first x in [l, h] from which the coordinate is past `bound` (h if none): at or above
+  // it going up, below it going down.
+  auto crossing = [&](int64_t bound) {
+    auto past = [&](int x) { return dt > 0 ? t0 + dt * x >= bound : t0 + dt * x < bound; };
+    const double q = (double)(bound - t0) * inv_dt;
+    int x = q <= l ? l : q >= h ? h : (int)q;
+    while (x > l && past(x - 1)) --x;
+    while (x < h && !past(x)) ++x;
+    return x;
   };
-  while (*lo < *hi && !inside(*lo)) ++*lo;
-  while (*hi > *lo && !inside(*hi - 1)) --*hi;
+  if (dt > 0) *lo = crossing(start), *hi = crossing(limit);
+  else *lo = crossing(limit), *hi = crossing(start);
 }
 
 struct Steps {
@@ -196,14 +202,197 @@ void turned_rows(const Target& t, const Source& s, const Window& win, const Box&
 #if defined(__SSE2__)
     for (; x + 4 <= hi; x += 4) {
       const uint32_t p0 = next(), p1 = next(), p2 = next(), p3 = next();
-      blend.four(out + x, _mm_set_epi32((int)p3, (int)p2, (int)p1, (int)p0));
+      blend.template four<false>(out + x, _mm_set_epi32((int)p3, (int)p2, (int)p1, (int)p0));
     }
 #endif
     for (; x < hi; ++x) blend.one(out + x, next());
   }
 }
 
+#if Q4_WIDE
+// ---- eight pixels at a time (AVX2) ----
+// Each lane is worked exactly as the SSE2 four work theirs, so the picture is the same to the
+// bit. Where a row's last pixels would go one at a time, the one-pixel rule is kept too: a clear
+// source pixel leaves the frame alone (the four-pixel sum would add its colour, if it had any).
+
+WIDE_INLINE __m256i div255x16(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+template <Op op, bool plain>
+struct Wide {
+  __m256i mul;
+  WIDE_INLINE explicit Wide(const Paint& p)
+      : mul(_mm256_setr_epi16((short)p.mul_b, (short)p.mul_g, (short)p.mul_r, (short)p.mul_a,
+                              (short)p.mul_b, (short)p.mul_g, (short)p.mul_r, (short)p.mul_a,
+                              (short)p.mul_b, (short)p.mul_g, (short)p.mul_r, (short)p.mul_a,
+                              (short)p.mul_b, (short)p.mul_g, (short)p.mul_r, (short)p.mul_a)) {}
+
+  // The source pixels as 16-bit channels (per 128-bit half, as unpack gives them), tinted.
+  WIDE_INLINE void unpack(__m256i s, __m256i* lo, __m256i* hi) const {
+    const __m256i zero = _mm256_setzero_si256();
+    *lo = _mm256_unpacklo_epi8(s, zero), *hi = _mm256_unpackhi_epi8(s, zero);
+    if (!plain) {
+      *lo = div255x16(_mm256_mullo_epi16(*lo, mul));
+      *hi = div255x16(_mm256_mullo_epi16(*hi, mul));
+    }
+  }
+
+  WIDE_INLINE __m256i combine(__m256i d, __m256i slo, __m256i shi) const {
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    if (op == Op::Copy) return _mm256_or_si256(_mm256_packus_epi16(slo, shi), alpha);
+    if (op == Op::Add) return _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    // Each pixel's alpha into its four channels in one shuffle.
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alo = _mm256_shuffle_epi8(slo, spread), ahi = _mm256_shuffle_epi8(shi, spread);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    dlo = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(full, alo))), slo);
+    dhi = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(full, ahi))), shi);
+    return _mm256_packus_epi16(dlo, dhi);
+  }
+
+  template <bool skips>
+  WIDE_INLINE void eight(uint32_t* dst, __m256i s) const {
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    if (skips && op != Op::Copy && _mm256_testz_si256(s, s)) return;
+    if (skips && op == Op::Over && plain && _mm256_testc_si256(s, alpha)) {
+      _mm256_storeu_si256((__m256i*)dst, s);
+      return;
+    }
+    __m256i slo, shi;
+    unpack(s, &slo, &shi);
+    const __m256i d = op == Op::Copy ? s : _mm256_loadu_si256((const __m256i*)dst);
+    _mm256_storeu_si256((__m256i*)dst, combine(d, slo, shi));
+  }
+
+  // The last n (1..7) pixels of a row; `lanes` has the first n lanes set, and s holds zero
+  // past them.
+  WIDE_INLINE void part(uint32_t* dst, __m256i s, int n, __m256i lanes) const {
+    __m256i slo, shi;
+    unpack(s, &slo, &shi);
+    const __m256i d = op == Op::Copy ? s : _mm256_maskload_epi32((const int*)dst, lanes);
+    __m256i out = combine(d, slo, shi);
+    if (op == Op::Over) {
+      const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+      const __m256i clear = _mm256_cmpeq_epi32(
+          _mm256_and_si256(_mm256_packus_epi16(slo, shi), alpha), _mm256_setzero_si256());
+      // The lanes past the last whole four, which the narrow loops draw one at a time.
+      const __m256i single = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm256_set1_epi32((n & ~3) - 1));
+      out = _mm256_blendv_epi8(out, d, _mm256_and_si256(clear, single));
+    }
+    _mm256_maskstore_epi32((int*)dst, lanes, out);
+  }
+};
+
+WIDE_INLINE __m256i first_lanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <Op op, bool plain>
+WIDE void row_wide(uint32_t* dst, const uint32_t* src, int n, const Paint& paint) {
+  const Wide<op, plain> blend(paint);
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    blend.template eight<true>(dst + i, _mm256_loadu_si256((const __m256i*)(src + i)));
+  if (i < n) {
+    const __m256i lanes = first_lanes(n - i);
+    blend.part(dst + i, _mm256_maskload_epi32((const int*)(src + i), lanes), n - i, lanes);
+  }
+}
+
+// Offsets in the picture of the pixels at source coordinates (u, v), 16.16 fixed point.
+WIDE_INLINE __m256i offsets(__m256i u, __m256i v, __m256i pitch) {
+  return _mm256_add_epi32(_mm256_madd_epi16(_mm256_srai_epi32(v, 16), pitch),
+                          _mm256_srai_epi32(u, 16));
+}
+
+// As turned_rows, the source coordinates of eight pixels stepped at once in 32 bits (the
+// caller has made sure they fit) and their pixels gathered in one load.
+template <Op op, bool plain>
+WIDE void turned_rows_wide(const Target& t, const Source& s, const Window& win, const Box& box,
+                           Steps st, const Paint& paint) {
+  const Wide<op, plain> blend(paint);
+  const double inv_du = st.du ? 1.0 / (double)st.du : 0;
+  const double inv_dv = st.dv ? 1.0 / (double)st.dv : 0;
+  const int* px = (const int*)s.pixels;
+  const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i lane_u = _mm256_mullo_epi32(iota, _mm256_set1_epi32((int)st.du));
+  const __m256i lane_v = _mm256_mullo_epi32(iota, _mm256_set1_epi32((int)st.dv));
+  const __m256i step_u = _mm256_set1_epi32((int)(st.du * 8));
+  const __m256i step_v = _mm256_set1_epi32((int)(st.dv * 8));
+  const __m256i pitch = _mm256_set1_epi32(s.pitch);
+  for (int y = box.y1; y < box.y2; ++y, st.u0 += st.du_row, st.v0 += st.dv_row) {
+    int lo = box.x1, hi = box.x2;
+    span(st.u0, st.du, inv_du, win.x1, win.x2, &lo, &hi);
+    span(st.v0, st.dv, inv_dv, win.y1, win.y2, &lo, &hi);
+    if (lo >= hi) continue;
+    uint32_t* out = t.pixels + (size_t)y * t.pitch;
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32((int)(st.u0 + st.du * lo)), lane_u);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32((int)(st.v0 + st.dv * lo)), lane_v);
+    int x = lo;
+    for (; x + 8 <= hi; x += 8) {
+      blend.template eight<false>(out + x, _mm256_i32gather_epi32(px, offsets(u, v, pitch), 4));
+      u = _mm256_add_epi32(u, step_u), v = _mm256_add_epi32(v, step_v);
+    }
+    if (x < hi) {
+      const __m256i lanes = first_lanes(hi - x);
+      const __m256i p =
+          _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), px, offsets(u, v, pitch), lanes, 4);
+      blend.part(out + x, p, hi - x, lanes);
+    }
+  }
+}
+
+bool wide_supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#else
+bool wide_supported() { return false; }
+#endif
+
+// Whether the wide loops run: where the processor has them, unless a test asked for the others.
+std::atomic<bool> wide_on{wide_supported()};
+
+RowFn row_for(const Paint& paint) {
+  const bool plain = paint.plain();
+#if Q4_WIDE
+  if (wide_on.load(std::memory_order_relaxed)) switch (paint.op) {
+      case Op::Copy: return plain ? copy_plain : row_wide<Op::Copy, false>;
+      case Op::Add: return plain ? row_wide<Op::Add, true> : row_wide<Op::Add, false>;
+      default: return plain ? row_wide<Op::Over, true> : row_wide<Op::Over, false>;
+    }
+#endif
+  switch (paint.op) {
+    case Op::Copy: return plain ? copy_plain : row<Op::Copy, false>;
+    case Op::Add: return plain ? row<Op::Add, true> : row<Op::Add, false>;
+    default: return plain ? row<Op::Over, true> : row<Op::Over, false>;
+  }
+}
+
+using TurnedFn = void (*)(const Target&, const Source&, const Window&, const Box&, Steps,
+                          const Paint&);
+
+template <Op op, bool plain>
+TurnedFn turned_for(const Source& s, const Window& win, const Steps& st) {
+#if Q4_WIDE
+  // The wide loops step coordinates in 32 bits and multiply rows by the pitch in 16: pictures
+  // and steps far beyond any sprite's take the narrow ones.
+  constexpr int64_t most = 1 << 26;
+  if (wide_on.load(std::memory_order_relaxed) && s.pitch > 0 && s.pitch < 32768 &&
+      win.x2 < 32768 && win.y2 <= 32768 && std::llabs(st.du) < most && std::llabs(st.dv) < most)
+    return turned_rows_wide<op, plain>;
+#endif
+  return turned_rows<op, plain>;
+}
+
 }  // namespace
+
+bool wide_rows_available() { return wide_supported(); }
+void use_baseline_rows(bool baseline) { wide_on = !baseline && wide_supported(); }
 
 void blend_row(uint32_t* dst, const uint32_t* src, int n, const Paint& paint) {
   if (n > 0) row_for(paint)(dst, src, n, paint);
@@ -253,17 +442,20 @@ void draw_turned(const Target& t, const Source& s, double cx, double cy, double 
   st.v0 = std::llround((s.h * 0.5 + a21 * dx + a22 * dy) * 65536);
   const Box box{bx1, by1, bx2, by2};
   const bool plain = paint.plain();
+  TurnedFn fn;
   switch (paint.op) {
     case Op::Copy:
-      return plain ? turned_rows<Op::Copy, true>(t, s, win, box, st, paint)
-                   : turned_rows<Op::Copy, false>(t, s, win, box, st, paint);
+      fn = plain ? turned_for<Op::Copy, true>(s, win, st)
+                 : turned_for<Op::Copy, false>(s, win, st);
+      break;
     case Op::Add:
-      return plain ? turned_rows<Op::Add, true>(t, s, win, box, st, paint)
-                   : turned_rows<Op::Add, false>(t, s, win, box, st, paint);
+      fn = plain ? turned_for<Op::Add, true>(s, win, st) : turned_for<Op::Add, false>(s, win, st);
+      break;
     default:
-      return plain ? turned_rows<Op::Over, true>(t, s, win, box, st, paint)
-                   : turned_rows<Op::Over, false>(t, s, win, box, st, paint);
+      fn = plain ? turned_for<Op::Over, true>(s, win, st)
+                 : turned_for<Op::Over, false>(s, win, st);
   }
+  fn(t, s, win, box, st, paint);
 }
 
 // ---- recorded drawing in two bands ----

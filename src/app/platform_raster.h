@@ -50,6 +50,12 @@ void draw_upright(const Target& target, const Source& source, int x, int y, cons
 void draw_turned(const Target& target, const Source& source, double cx, double cy, double scale,
                  double angle, bool mirror, const Paint& paint);
 
+// The row loops run eight pixels at a time on processors with AVX2 (wide_rows_available()),
+// four at a time in SSE2 or one at a time elsewhere; the pictures are the same to the bit.
+// use_baseline_rows(true) makes every draw take the narrow loops, to compare the two.
+bool wide_rows_available();
+void use_baseline_rows(bool baseline);
+
 }  // namespace q4::plat::raster
 
 namespace q4::plat::raster {
