@@ -90,6 +90,18 @@ struct Audio {
   std::deque<std::pair<int, std::shared_ptr<Decode>>> queue;
   int decoding = 0;
   bool stopping = false;
+
+  // Reached when the program exits without shutting the platform down (Xlib exits the process
+  // when the display goes away): the worker must be stopped first, or destroying the condition
+  // it waits on blocks the exit for ever.
+  ~Audio() {
+    std::unique_lock<std::mutex> lk(mu);
+    if (!worker.joinable()) return;
+    stopping = true;
+    cv.notify_all();
+    lk.unlock();
+    worker.join();
+  }
 };
 
 Audio& audio() {

@@ -51,4 +51,16 @@ second=$(snapshot)
 if [ "$first" != "$second" ]; then
   echo "files written under save:"; diff <(echo "$first") <(echo "$second"); exit 1
 fi
+
+# A program whose display goes away ends (Xlib exits it) instead of hanging on the way out,
+# with its sound running as on a player's machine (the dummy device has no speaker to need).
+export SDL_AUDIODRIVER=dummy
+start_game
+wait_window "Quorvan" 30 >/dev/null || { echo "no start-up question"; exit 1; }
+answer_question n >/dev/null || { echo "no game window"; exit 1; }
+sleep 1
+kill "$XVFB_PID"
+rc=0
+wait_exit 10 || rc=$?
+[ "$rc" -ne 99 ] || { echo "the game outlived its display"; exit 1; }
 echo "ok"
