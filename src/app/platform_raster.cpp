@@ -145,36 +145,77 @@ Window window_of(const Source& s) {
   return Window{std::max(s.x1, 0), std::max(s.y1, 0), std::min(s.x2, s.w), std::min(s.y2, s.h)};
 }
 
-// Narrows [lo, hi) to the x of a row where the coordinate t0 + dt * x (fixed point 16.16) lies
-// in [from, to) (whole pixels). Inside is an interval since the coordinate is linear in x, so
-// each end is where the coordinate crosses a bound: estimated in floating point (inv_dt is
-// 1 / dt), then settled with a check or two.
-inline void span(int64_t t0, int64_t dt, double inv_dt, int from, int to, int* lo, int* hi) {
-  const int64_t start = (int64_t)from << 16, limit = (int64_t)to << 16;
-  if (dt == 0) {
-    if (t0 < start || t0 >= limit) *hi = *lo;
-    return;
-  }
-  const int l = *lo, h = *hi;
-  // The first x in [l, h] from which the coordinate is past `bound` (h if none): at or above
-  // it going up, below it going down.
-  auto crossing = [&](int64_t bound) {
-    auto past = [&](int x) { return dt > 0 ? t0 + dt * x >= bound : t0 + dt * x < bound; };
-    const double q = (double)(bound - t0) * inv_dt;
-    int x = q <= l ? l : q >= h ? h : (int)q;
-    while (x > l && past(x - 1)) --x;
-    while (x < h && !past(x)) ++x;
-    return x;
-  };
-  if (dt > 0) *lo = crossing(start), *hi = crossing(limit);
-  else *lo = crossing(limit), *hi = crossing(start);
-}
-
 struct Steps {
   int64_t u0, v0, du, dv, du_row, dv_row;
 };
 struct Box {
   int x1, y1, x2, y2;
+};
+
+inline int64_t floor_div(int64_t n, int64_t d) {  // d > 0
+  return n >= 0 ? n / d : -((d - 1 - n) / d);
+}
+
+// Where a row crosses one bound of a source coordinate: the first x at which t0 + dt * x
+// (16.16) is past it, ceil(m / d) for some m that moves by a fixed step from row to row. Kept
+// as quotient and remainder, so each row costs an add and a compare and is exact.
+struct Crossing {
+  int64_t x, rem, d, whole, part;
+  Crossing(int64_t m, int64_t d, int64_t step) : d(d) {
+    x = -floor_div(-m, d);
+    rem = x * d - m;
+    whole = floor_div(step, d);
+    part = step - whole * d;
+  }
+  void next() {
+    x += whole, rem -= part;
+    if (rem < 0) ++x, rem += d;
+  }
+};
+
+// The pixels of each row whose centres fall inside the window of the picture: one source
+// coordinate lies in [from, to) over an interval of x (it is linear in x), found from where it
+// crosses the two bounds.
+struct Slab {
+  int64_t t, t_row, start, limit;  // t: the coordinate at x = 0, for a slab flat along rows
+  bool flat;
+  Crossing first, past;
+  static Crossing cross(int64_t t0, int64_t dt, int64_t t_row, int64_t bound) {
+    // Going up, the coordinate is at or above the bound from x = ceil((bound - t0) / dt);
+    // going down, below it from ceil((t0 - bound + 1) / -dt).
+    if (dt > 0) return Crossing(bound - t0, dt, -t_row);
+    return Crossing(t0 - bound + 1, -dt, t_row);
+  }
+  Slab(int64_t t0, int64_t dt, int64_t t_row, int from, int to)
+      : t(t0), t_row(t_row), start((int64_t)from << 16), limit((int64_t)to << 16), flat(dt == 0),
+        first(cross(t0, dt ? dt : 1, t_row, dt >= 0 ? start : limit)),
+        past(cross(t0, dt ? dt : 1, t_row, dt >= 0 ? limit : start)) {}
+  void clip(int64_t* lo, int64_t* hi) const {
+    if (flat) {
+      if (t < start || t >= limit) *hi = *lo;
+    } else {
+      *lo = std::max(*lo, first.x), *hi = std::min(*hi, past.x);
+    }
+  }
+  void next() {
+    t += t_row;
+    if (!flat) first.next(), past.next();
+  }
+};
+
+// Row after row of a turned sprite, [lo, hi) of the pixels to draw (hi <= lo for none).
+struct Rows {
+  Slab u, v;
+  Rows(const Steps& st, const Window& win)
+      : u(st.u0, st.du, st.du_row, win.x1, win.x2), v(st.v0, st.dv, st.dv_row, win.y1, win.y2) {}
+  void span(const Box& box, int* lo, int* hi) const {
+    int64_t l = box.x1, h = box.x2;
+    u.clip(&l, &h);
+    v.clip(&l, &h);
+    if (h <= l) l = h = box.x1;  // nothing: and the ends, which may lie far off, fit an int
+    *lo = (int)l, *hi = (int)h;
+  }
+  void next() { u.next(), v.next(); }
 };
 
 // Each row of a turned sprite: the span whose pixel centres fall in the window, its source
@@ -183,14 +224,13 @@ template <Op op, bool plain>
 void turned_rows(const Target& t, const Source& s, const Window& win, const Box& box,
                  Steps st, const Paint& paint) {
   const Blender<op, plain> blend(paint);
-  const double inv_du = st.du ? 1.0 / (double)st.du : 0;
-  const double inv_dv = st.dv ? 1.0 / (double)st.dv : 0;
   const uint32_t* px = s.pixels;
   const size_t pitch = (size_t)s.pitch;
-  for (int y = box.y1; y < box.y2; ++y, st.u0 += st.du_row, st.v0 += st.dv_row) {
-    int lo = box.x1, hi = box.x2;
-    span(st.u0, st.du, inv_du, win.x1, win.x2, &lo, &hi);
-    span(st.v0, st.dv, inv_dv, win.y1, win.y2, &lo, &hi);
+  Rows rows(st, win);
+  for (int y = box.y1; y < box.y2; ++y, st.u0 += st.du_row, st.v0 += st.dv_row, rows.next()) {
+    int lo, hi;
+    rows.span(box, &lo, &hi);
+    if (lo >= hi) continue;
     uint32_t* out = t.pixels + (size_t)y * t.pitch;
     int64_t u = st.u0 + st.du * lo, v = st.v0 + st.dv * lo;
     auto next = [&] {
@@ -315,8 +355,6 @@ template <Op op, bool plain>
 WIDE void turned_rows_wide(const Target& t, const Source& s, const Window& win, const Box& box,
                            Steps st, const Paint& paint) {
   const Wide<op, plain> blend(paint);
-  const double inv_du = st.du ? 1.0 / (double)st.du : 0;
-  const double inv_dv = st.dv ? 1.0 / (double)st.dv : 0;
   const int* px = (const int*)s.pixels;
   const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i lane_u = _mm256_mullo_epi32(iota, _mm256_set1_epi32((int)st.du));
@@ -324,10 +362,10 @@ WIDE void turned_rows_wide(const Target& t, const Source& s, const Window& win, 
   const __m256i step_u = _mm256_set1_epi32((int)(st.du * 8));
   const __m256i step_v = _mm256_set1_epi32((int)(st.dv * 8));
   const __m256i pitch = _mm256_set1_epi32(s.pitch);
-  for (int y = box.y1; y < box.y2; ++y, st.u0 += st.du_row, st.v0 += st.dv_row) {
-    int lo = box.x1, hi = box.x2;
-    span(st.u0, st.du, inv_du, win.x1, win.x2, &lo, &hi);
-    span(st.v0, st.dv, inv_dv, win.y1, win.y2, &lo, &hi);
+  Rows rows(st, win);
+  for (int y = box.y1; y < box.y2; ++y, st.u0 += st.du_row, st.v0 += st.dv_row, rows.next()) {
+    int lo, hi;
+    rows.span(box, &lo, &hi);
     if (lo >= hi) continue;
     uint32_t* out = t.pixels + (size_t)y * t.pitch;
     __m256i u = _mm256_add_epi32(_mm256_set1_epi32((int)(st.u0 + st.du * lo)), lane_u);
