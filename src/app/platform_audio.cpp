@@ -91,16 +91,22 @@ struct Audio {
   int decoding = 0;
   bool stopping = false;
 
-  // Reached when the program exits without shutting the platform down (Xlib exits the process
-  // when the display goes away): the worker must be stopped first, or destroying the condition
-  // it waits on blocks the exit for ever.
-  ~Audio() {
-    std::unique_lock<std::mutex> lk(mu);
+  // Stops and joins the decoder; `lk` holds `mu` before and after.
+  void stop_worker(std::unique_lock<std::mutex>& lk) {
     if (!worker.joinable()) return;
     stopping = true;
     cv.notify_all();
     lk.unlock();
     worker.join();
+    lk.lock();
+  }
+
+  // Reached when the program exits without shutting the platform down (Xlib exits the process
+  // when the display goes away): the worker must be stopped first, or destroying the condition
+  // it waits on blocks the exit for ever.
+  ~Audio() {
+    std::unique_lock<std::mutex> lk(mu);
+    stop_worker(lk);
   }
 };
 
@@ -408,13 +414,7 @@ int audio_init() {
 void audio_shutdown() {
   Audio& a = audio();
   std::unique_lock<std::mutex> lk(a.mu);
-  if (a.worker.joinable()) {
-    a.stopping = true;
-    a.cv.notify_all();
-    lk.unlock();
-    a.worker.join();
-    lk.lock();
-  }
+  a.stop_worker(lk);
   for (auto& [handle, s] : a.sounds) release(*s);
   a.sounds.clear();
   a.queue.clear();

@@ -6,6 +6,7 @@
 #include "app/platform_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <cmath>
 #include <condition_variable>
@@ -26,7 +27,6 @@
 #define WIDE __attribute__((target("avx2")))
 #define WIDE_INLINE __attribute__((target("avx2"), always_inline)) inline
 #endif
-#include <atomic>
 
 namespace q4::plat::raster {
 namespace {
