@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "app/globals.h"
 #include "player/stats.h"
+#include "records/ranking.h"
 #include "records/save_files.h"
 #include "test_support.h"
 
@@ -112,3 +116,67 @@ TEST_F(SaveFilesTest, KeyFile) {
   int want[8] = {0x80, 0x20, 0x40, 0x80, 0x800, 0x200, 0x400, 0x800};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(key_config[i], want[i]) << i;
 }
+
+// A save file that exists but cannot be read as a file counts as missing: the defaults,
+// never the zeros of an empty read.
+namespace {
+enum class Unreadable { Folder, NoPermission };
+
+void load_all_save_files(NetRanking& ranking) {
+  load_config();
+  load_keys();
+  load_player_name(ranking);
+  load_server_address(ranking);
+}
+}  // namespace
+
+class UnreadableSaveFiles : public SaveFilesTest,
+                            public ::testing::WithParamInterface<Unreadable> {
+ protected:
+  NetRanking ranking;
+
+  void make_unreadable(const std::string& rel) {
+    if (GetParam() == Unreadable::Folder) {
+      std::filesystem::create_directories(root / rel);
+      write_file(rel + "/inside.txt", "not a save file");
+    } else {
+      // Contents that would not give the defaults if they were read.
+      write_file(rel, std::string(232, '\x07'));
+      std::filesystem::permissions(root / rel, std::filesystem::perms::none);
+    }
+  }
+  void TearDown() override {
+    for (const char* f : {"config.dat", "key.dat", "name.dat", "url.txt"})
+      if (std::filesystem::is_regular_file(root / "save" / f))
+        std::filesystem::permissions(root / "save" / f, std::filesystem::perms::owner_all);
+    SaveFilesTest::TearDown();
+  }
+};
+
+TEST_P(UnreadableSaveFiles, GiveTheDefaults) {
+  if (GetParam() == Unreadable::NoPermission && geteuid() == 0)
+    GTEST_SKIP() << "permission bits do not stop root from reading";
+  for (const char* f : {"config.dat", "key.dat", "name.dat", "url.txt"})
+    make_unreadable(std::string("save/") + f);
+  std::memset(key_config, 0, sizeof key_config);
+  ranking.player_name = "junk";
+  ranking.server_address = "junk";
+
+  load_all_save_files(ranking);
+
+  const int want[11] = {1, 1, 32, 192, 1, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(config_options[i], want[i]) << "option " << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(key_config[i], 0x10 << i) << "key " << i;
+  EXPECT_EQ(ranking.player_name, "TEST");
+  EXPECT_EQ(ranking.server_address, "");
+  // The platform answers as for a missing file.
+  char buf[8];
+  EXPECT_EQ(ReadFileBytes("save\\config.dat", buf, 8), -1);
+  EXPECT_EQ(OpenFile("save\\config.dat"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSaveFiles,
+                         ::testing::Values(Unreadable::Folder, Unreadable::NoPermission),
+                         [](const ::testing::TestParamInfo<Unreadable>& i) {
+                           return i.param == Unreadable::Folder ? "Folder" : "NoPermission";
+                         });

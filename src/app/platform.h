@@ -38,12 +38,14 @@ int IsKeyDown(int scan_code);
 int ReadInputMask();
 
 // ---- files (paths relative to the program's folder, backslash separated) ----
+// Only plain files open: a folder or an unreadable file is -1, as a missing one.
 int OpenFile(const char* path);
 int CloseFile(int handle);
 int ReadLine(char* buffer, int size, int handle);  // length, -1 at end of file
 int ReadByte(int handle);                         // 0..255, -1 at end of file
-// Whole-file helpers for the save files: bytes read (up to max) or -1 when it cannot be opened;
-// a write replaces the file atomically (temporary file, then rename), 0 or -1.
+// Whole-file helpers for the save files: bytes read (up to max) or -1 when it cannot be opened
+// or read; a write replaces the file atomically (temporary file, then rename), 0 or -1 with
+// errno telling why and the old file untouched.
 int ReadFileBytes(const char* path, void* buffer, int max_bytes);
 int WriteFileAtomic(const char* path, const void* data, int size);
 // Host path of a game path, for the rare caller that needs one (screenshots, replays).

@@ -145,10 +145,22 @@ FILE* file_of(int handle) {
   if (handle < 0 || handle >= (int)f.size()) return nullptr;
   return f[handle];
 }
+// Only a plain file counts: a folder of the same name opens on Linux but reads nothing, and
+// would pass for an empty file.
+FILE* open_for_reading(const char* path) {
+  FILE* fp = std::fopen(plat::resolve(path).c_str(), "rb");
+  if (!fp) return nullptr;
+  struct stat st {};
+  if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(fp);
+    return nullptr;
+  }
+  return fp;
+}
 }  // namespace
 
 int OpenFile(const char* path) {
-  FILE* fp = std::fopen(plat::resolve(path).c_str(), "rb");
+  FILE* fp = open_for_reading(path);
   if (!fp) return -1;
   auto& f = open_files();
   for (size_t i = 0; i < f.size(); ++i)
@@ -212,11 +224,13 @@ int ReadLine(char* buffer, int size, int handle) {
 }
 
 int ReadFileBytes(const char* path, void* buffer, int max_bytes) {
-  FILE* fp = std::fopen(plat::resolve(path).c_str(), "rb");
+  FILE* fp = open_for_reading(path);
   if (!fp) return -1;
   size_t n = max_bytes > 0 ? std::fread(buffer, 1, (size_t)max_bytes, fp) : 0;
+  // A read that failed part way is no file at all, not a short one.
+  const bool failed = std::ferror(fp) != 0;
   std::fclose(fp);
-  return (int)n;
+  return failed ? -1 : (int)n;
 }
 
 int WriteFileAtomic(const char* path, const void* data, int size) {
