@@ -9,6 +9,7 @@ struct Log {
   Counters counters;
   bool recording = false;
   std::vector<DrawRecord> records;
+  std::vector<std::string> notices;
   std::function<void(long)> hook;
 };
 Log& log() {
@@ -51,6 +52,7 @@ void reset_counters() { log().counters = Counters{}; }
 
 void set_recording(bool on) { log().recording = on; }
 std::vector<DrawRecord>& draw_log() { return log().records; }
+std::vector<std::string>& notices() { return log().notices; }
 
 void set_frame_hook(std::function<void(long)> hook) { log().hook = std::move(hook); }
 void call_frame_hook() {

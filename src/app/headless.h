@@ -42,6 +42,10 @@ struct DrawRecord {
 void set_recording(bool on);
 std::vector<DrawRecord>& draw_log();
 
+// OK notices shown since enable ("title: text", UTF-8): without a display they only go to
+// standard error, so a test reads them here.
+std::vector<std::string>& notices();
+
 // Called at every FlipScreen with the number of flips so far: scripts input per frame.
 void set_frame_hook(std::function<void(long flip)> hook);
 void call_frame_hook();

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -238,12 +239,18 @@ int WriteFileAtomic(const char* path, const void* data, int size) {
   std::string temp = target + ".tmp";
   FILE* fp = std::fopen(temp.c_str(), "wb");
   if (!fp) return -1;
-  bool ok = size <= 0 || std::fwrite(data, 1, (size_t)size, fp) == (size_t)size;
-  ok = std::fflush(fp) == 0 && ok;
-  ok = fsync(fileno(fp)) == 0 && ok;
-  ok = std::fclose(fp) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+  int why = 0;  // the first failure's errno, kept for the caller's report
+  auto check = [&](bool ok) {
+    if (!ok && why == 0) why = errno ? errno : EIO;
+  };
+  check(size <= 0 || std::fwrite(data, 1, (size_t)size, fp) == (size_t)size);
+  check(std::fflush(fp) == 0);
+  check(fsync(fileno(fp)) == 0);
+  check(std::fclose(fp) == 0);
+  if (why == 0) check(std::rename(temp.c_str(), target.c_str()) == 0);
+  if (why != 0) {
     std::remove(temp.c_str());
+    errno = why;
     return -1;
   }
   return 0;

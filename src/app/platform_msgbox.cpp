@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/headless.h"
 #include "app/platform.h"
 #include "app/platform_internal.h"
 #include "app/platform_video.h"
@@ -251,6 +252,7 @@ int AskYesNo(const char* text, const char* title) {
 void ShowNotice(const char* text, const char* title) {
   std::string t = plat::utf8(text), ti = plat::utf8(title);
   if (can_show_box() && run_box(t, ti, false) >= 0) return;
+  if (plat::core().headless) headless::notices().push_back(ti + ": " + t);
   std::fprintf(stderr, "%s: %s\n", ti.c_str(), t.c_str());
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/platform.h"
 #include "app/sound.h"
+#include "records/save_files.h"
 
 namespace q4 {
 
@@ -211,7 +212,7 @@ void ranking_load(NetRanking& ranking) {
 int ranking_save(const NetRanking& ranking) {
   std::vector<uint8_t> image(RANK_FILE_BYTES);
   encode_ranking_file(ranking.ranking_table, image.data());
-  return WriteFileAtomic(RANK_FILE, image.data(), RANK_FILE_BYTES);
+  return write_save_file(RANK_FILE, image.data(), RANK_FILE_BYTES);
 }
 
 void ranking_sort(RankingTable& table, int category) {
@@ -288,7 +289,7 @@ void load_player_name(NetRanking& ranking) {
 
 int save_player_name(const NetRanking& ranking) {
   std::string name = clean_name(ranking.player_name.data(), ranking.player_name.size());
-  return WriteFileAtomic(NAME_FILE, name.data(), (int)name.size());
+  return write_save_file(NAME_FILE, name.data(), (int)name.size());
 }
 
 void load_server_address(NetRanking& ranking) {

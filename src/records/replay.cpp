@@ -12,6 +12,7 @@
 #include "frontend/pilots.h"
 #include "player/stats.h"
 #include "records/ranking.h"
+#include "records/save_files.h"
 
 namespace q4 {
 
@@ -76,7 +77,7 @@ int replay_write_slot(int slot, const uint8_t* buffer) {
   if (slot < 1 || slot > REPLAY_SLOTS) return -1;
   char name[32];
   replay_file_name(slot, name);
-  return WriteFileAtomic(name, buffer, REPLAY_BYTES);
+  return write_save_file(name, buffer, REPLAY_BYTES);
 }
 
 int replay_read_slot(int slot, uint8_t* buffer) {

@@ -1,9 +1,14 @@
 #include "records/save_files.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "app/globals.h"
 #include "app/platform.h"
+#include "app/sjis.h"
 #include "app/sound.h"
 #include "player/stats.h"
 
@@ -34,6 +39,29 @@ void get_words(const uint8_t* in, int32_t* words, int n) {
 }
 }  // namespace
 
+namespace {
+std::set<std::string>& failed_saves() {
+  static std::set<std::string> files;
+  return files;
+}
+}  // namespace
+
+int write_save_file(const char* path, const void* data, int size) {
+  if (WriteFileAtomic(path, data, size) == 0) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "Quorvan4: could not save %s (%s); the previous file is kept\n",
+               HostPath(path), std::strerror(why));
+  // Once per file and run: a save that keeps failing must not stop play with a box each time.
+  if (failed_saves().insert(path).second) {
+    std::string text = std::string(SJ("セーブデータを書き込めませんでした。\n")) + path +
+                       SJ("\n以前のファイルはそのまま残っています。");
+    ShowNotice(text.c_str(), SJ("ファイル書き込みエラー"));
+  }
+  return -1;
+}
+
+void forget_save_failures() { failed_saves().clear(); }
+
 void reset_config() {
   const int32_t defaults[11] = {1, 1, 32, 192, 1, 0, 0, 0, 0, config_options[9], 0};
   for (int i = 0; i <= 10; ++i) config_options[i] = defaults[i];
@@ -60,7 +88,7 @@ int save_config() {
   put_words(bytes + 128, play_time, 2);
   put_words(bytes + 136, play_counts, 8);
   put_words(bytes + 168, unlocks(), 16);
-  return WriteFileAtomic(CONFIG_FILE, bytes, CONFIG_FILE_BYTES);
+  return write_save_file(CONFIG_FILE, bytes, CONFIG_FILE_BYTES);
 }
 
 void reset_game_data() {
@@ -94,7 +122,7 @@ void load_keys() {
 int save_keys() {
   uint8_t bytes[KEY_FILE_BYTES];
   put_words(bytes, key_config, 8);
-  return WriteFileAtomic(KEY_FILE, bytes, KEY_FILE_BYTES);
+  return write_save_file(KEY_FILE, bytes, KEY_FILE_BYTES);
 }
 
 void apply_sound_options() {
