@@ -482,6 +482,31 @@ TEST_F(EnemyEngineTest, MidBoss91TalksFightsAndLeavesOrIsShotDown) {
   EXPECT_EQ(stage_phase, 0);
 }
 
+// A wing gun that finds no slot marks the boss with 999 (in reg19); the boss still opens on
+// its 121st counted frame, with no gun, one gun or both.
+TEST_F(EnemyEngineTest, MidBoss91OpensOnTimeWhateverSlotsItsWingGunsFound) {
+  ObjectPool& e = enemy_pool;
+  for (int free_slots : {0, 1, 2}) {
+    SCOPED_TRACE(free_slots);
+    q4test::fresh_world(1);
+    const int b = place(0, 91, STATE_STARTING);
+    // The rest of the pool is taken by enemies that do nothing, but for the slots left free.
+    for (int s = 1; s < e.slot_count - free_slots; ++s) place(s, 97, STATE_STARTING);
+    update();
+    int guns = 0;
+    for (int s = 1; s < e.slot_count; ++s) guns += e.kind[s] == 92 && e.state[s] != STATE_FREE;
+    EXPECT_EQ(guns, free_slots);
+    EXPECT_EQ(e.reg19[b], free_slots < 2 ? CHILD_FAILED : 0);
+    int opened = -1;
+    for (int frame = 2; frame <= 400 && opened < 0; ++frame) {
+      update();
+      if (e.hit_class[b] == 10) opened = frame;
+    }
+    EXPECT_EQ(opened, 3 + 120);
+    EXPECT_EQ(e.reg19[b], free_slots < 2 ? CHILD_FAILED : 0) << "the mark is kept";
+  }
+}
+
 TEST_F(EnemyEngineTest, AKindWithoutABehaviourLeavesTheSlotAlone) {
   const int s = place(3, 97, STATE_STARTING);
   enemy_pool.y[s] = 1234;

@@ -71,8 +71,10 @@ void type_91_mid_boss(const WorldPools& w, int s) {
 
   const int a = e.age[s];
   if (e.phase[s] >= 1) {
-    e.reg19[s] += 1;
-    if (e.reg19[s] == OPEN_AFTER) e.hit_class[s] = 10;
+    // Counted in reg20, not reg19: reg19 takes the 999 mark of a wing gun that found no slot,
+    // and a count going on from 999 would never open the boss.
+    e.reg20[s] += 1;
+    if (e.reg20[s] == OPEN_AFTER) e.hit_class[s] = 10;
     // Keeps over the ship's column, 160 pixels inside the map.
     e.ax[s] = sign(ship_x(w) - e.x[s]);
     if (e.x[s] < (map_left + 160) * PX) e.ax[s] = 1;
