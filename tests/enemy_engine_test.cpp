@@ -369,6 +369,32 @@ TEST_F(EnemyEngineTest, TheSnakeSquadronFliesAsSixteenGroupsOfFourAndLeavesAsOne
   EXPECT_EQ(still, 15);
 }
 
+// The carrier speeds up by the pull it took last frame, then takes the new one: its first
+// active frame has no pull yet, and at the turn the old pull still acts once.
+TEST_F(EnemyEngineTest, Type88MovesByLastFramesPullThenTakesTheNewOne) {
+  ObjectPool& e = enemy_pool;
+  const int c = place(0, 88, STATE_STARTING, 0, 0);
+  update();
+  ASSERT_EQ(e.y[c], -131072);
+  struct Want {
+    int vy, ay;
+  } want[] = {{0, 1}, {32, 1}, {64, 1}};
+  for (const Want& w : want) {
+    update();
+    EXPECT_EQ(e.vy[c], w.vy);
+    EXPECT_EQ(e.ay[c], w.ay);
+  }
+  // Just past the target: still pulled down this frame, pulled up from the next.
+  e.y[c] = 128 * PX + 10;
+  e.vy[c] = 0;
+  e.ay[c] = 1;
+  update();
+  EXPECT_EQ(e.vy[c], 32);
+  EXPECT_EQ(e.ay[c], -1);
+  update();
+  EXPECT_EQ(e.vy[c], 0);
+}
+
 // ---- Bosses --------------------------------------------------------------------------
 
 TEST_F(EnemyEngineTest, TheBossDeathSequenceEndsTheStageOnFrame481) {

@@ -506,8 +506,9 @@ void type_88_pod_carrier(const WorldPools& w, int s) {
       if (e.reg19[s] >= 121) e.hit_class[s] = 10;
       weave(e.vx[s], e.ax[s], 8, 1024);
       if (e.phase[s] == 0 && ++e.age[s] >= 901) e.phase[s] = 1;
-      e.ay[s] = sign((e.phase[s] == 0 ? 128 * PX : -256 * PX) - e.y[s]);
+      // The pull of the last frame moves it, then the new one is taken.
       e.vy[s] = clamp(-1600, e.vy[s] + e.ay[s] * 32, 1600);
+      e.ay[s] = sign((e.phase[s] == 0 ? 128 * PX : -256 * PX) - e.y[s]);
       move_by_velocity(e, s);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 256;
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 128)) {
