@@ -395,6 +395,30 @@ TEST_F(EnemyEngineTest, Type88MovesByLastFramesPullThenTakesTheNewOne) {
   EXPECT_EQ(e.vy[c], 0);
 }
 
+// Escorts fire on their own clock from the start, even while their leader still waits above
+// the screen for its turn.
+TEST_F(EnemyEngineTest, SnakeEscortsFireWhileTheirLeaderStillWaits) {
+  ObjectPool& e = enemy_pool;
+  place(0, 1, STATE_STARTING, 0, 0);
+  update();
+  int last = -1;  // the copy that waits longest (15 x 9 frames)
+  for (int s = 0; s < e.slot_count; ++s)
+    if (e.kind[s] == 1 && e.state[s] == STATE_ACTIVE && (last < 0 || e.age[s] > e.age[last]))
+      last = s;
+  ASSERT_GE(last, 0);
+  ASSERT_GE(e.age[last], 120);  // its own count may already have run a frame
+  const int escort = e.children[last][1];
+  ASSERT_EQ(e.kind[escort], 2);
+  for (int f = 0; f < 40 && e.fire_timer[escort] != 24; ++f) update();
+  ASSERT_EQ(e.fire_timer[escort], 24);
+  EXPECT_EQ(e.phase[last], 0) << "the leader has not started yet";
+  int from_escort = 0;
+  for (int b = 0; b < bullet_pool.slot_count; ++b)
+    from_escort += bullet_pool.state[b] != STATE_FREE && bullet_pool.x[b] == e.x[escort] &&
+                   bullet_pool.y[b] == e.y[escort];
+  EXPECT_GE(from_escort, 1);
+}
+
 // ---- Bosses --------------------------------------------------------------------------
 
 TEST_F(EnemyEngineTest, TheBossDeathSequenceEndsTheStageOnFrame481) {

@@ -135,11 +135,9 @@ void type_2_snake_escort(const WorldPools& w, int s) {
     e.x[s] = e.x[p] + 540 * cos_of(a);
     e.y[s] = e.y[p] + 540 * sin_of(a);
     e.draw_angle[s] = e.draw_angle[p];
-    // Escorts of a leader still waiting off screen hold their fire.
-    if (e.phase[p] != 0) {
-      e.fire_timer[s] = (e.fire_timer[s] + 1) % 255;
-      if (e.fire_timer[s] % 24 == 0) enemy_fire(e.x[s], e.y[s], 24, ship_aim(w, s), 0, 0, 1);
-    }
+    // Their fire does not wait for the leader's start: bullets may come from above the screen.
+    e.fire_timer[s] = (e.fire_timer[s] + 1) % 255;
+    if (e.fire_timer[s] % 24 == 0) enemy_fire(e.x[s], e.y[s], 24, ship_aim(w, s), 0, 0, 1);
   }
   if (e.y[s] >= SNAKE_EXIT_Y) e.state[s] = STATE_FREE;
 }
