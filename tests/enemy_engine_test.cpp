@@ -238,7 +238,29 @@ TEST_F(EnemyEngineTest, AGroundWreckTakesItsTurretAndLeavesWithTheMap) {
     ++frame;
     update();
   }
-  EXPECT_EQ(frame, 145);  // y passes 64 pixels below the bottom: 400 + 145 > 544
+  // y passes 64 pixels below the bottom: 400 + 69 (the map) + 69 x 70 / 64 (falling) > 544.
+  EXPECT_EQ(frame, 69);
+}
+
+// Wrecks on the ground shrink, turn and fall like every other dying enemy, while riding the
+// map.
+TEST_F(EnemyEngineTest, WrecksShrinkTurnAndFall) {
+  ObjectPool& e = enemy_pool;
+  for (int kind : {8, 9, 10, 11, 12, 13, 14, 15, 24}) {
+    SCOPED_TRACE(kind);
+    q4test::fresh_world(1);
+    const int s = place(5, kind, STATE_DYING, 0, 100 * PX);
+    e.spin[s] = -3;
+    map_pool.vy[ground_layer] = PX;
+    const int n = 10;
+    for (int f = 0; f < n; ++f) update();
+    ASSERT_EQ(e.state[s], STATE_DYING);
+    EXPECT_EQ(e.layer[s], 1);
+    EXPECT_EQ(e.scale[s], 65536 - 128 * n);
+    EXPECT_EQ(e.draw_angle[s], 1024 - 3 * n);
+    EXPECT_EQ(e.vy[s], 32 * n);
+    EXPECT_EQ(e.y[s], 100 * PX + n * PX + 32 * n * (n + 1) / 2);
+  }
 }
 
 TEST_F(EnemyEngineTest, AChildOfAKilledParentDiesWorthNothing) {

@@ -190,14 +190,14 @@ void wreck_smoke(ObjectPool& e, int s) {
   particle(x, y, 2 + random() % 8, angle, EFFECT_SMOKE);
 }
 
-namespace {
-// The fall every sequence in the air shares: shrink, turn, gravity, move.
 void tumble(ObjectPool& e, int s) {
   e.scale[s] = clamp(0, e.scale[s] - 128, 1 << 30);
   e.draw_angle[s] = wrap_angle(e.draw_angle[s] + e.spin[s]);
   e.vy[s] += 32;
   move_by_velocity(e, s);
 }
+
+namespace {
 int tick(ObjectPool& e, int s) { return e.death_timer[s] += 1; }
 }  // namespace
 
@@ -263,6 +263,7 @@ void dying_turret_wreck(const WorldPools& w, int s) {
   const int t = tick(e, s);
   e.layer[s] = 1;
   move_with_map(w, e, s);
+  tumble(e, s);
   e.alpha[s] = clamp(0, e.alpha[s] - 1, 255);
   if (t == 1) {
     play_effect(SLOT_BLAST);
@@ -287,6 +288,7 @@ void dying_ground_wreck(const WorldPools& w, int s, int fixed_frame) {
     }
   }
   move_with_map(w, e, s);
+  tumble(e, s);
   wreck_smoke(e, s);
   if (t == 1) {
     play_effect(SLOT_BLAST);

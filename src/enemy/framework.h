@@ -86,6 +86,9 @@ void die_without_reward(ObjectPool& e, int s);
 void spark_burst(ObjectPool& e, int s);
 
 // ---- Dying sequences (each one frame; death_timer is raised first) ---------------------
+// What every dying sequence does each frame, wrecks on the ground too: shrink (scale - 128),
+// turn by `spin`, gravity (vy + 32) and move by the velocity.
+void tumble(ObjectPool& e, int s);
 void dying_small(const WorldPools& w, int s, bool fade = true);
 void dying_small_blast(const WorldPools& w, int s);
 void dying_short(const WorldPools& w, int s);

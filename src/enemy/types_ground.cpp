@@ -331,6 +331,7 @@ void type_24_emplacement(const WorldPools& w, int s) {
       e.anim_frame[s] = 2;
       e.age[s] += 1;
       move_with_map(w, e, s);
+      tumble(e, s);
       wreck_smoke(e, s);
       if (t == 1) play_effect(e.death_sound[s]);
       if (t % 4 == 1 && t < 90) spark_burst(e, s);
