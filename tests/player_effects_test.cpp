@@ -176,6 +176,45 @@ TEST_F(EffectsTest, ExplosionRingWaitsItsTurnThenPlays) {
   }
 }
 
+// Single fragments wait one update before they play; a waiting smoke particle takes its
+// starting size then, and grows from there.
+TEST_F(EffectsTest, SingleFragmentsWaitOneUpdateAndSmokeStartsSmall) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    int scale_when_playing;  // after the waiting update
+  } cases[] = {
+      {"smoke", [] { particle(1000, 2000, 4, 768, EFFECT_SMOKE); }, 40000},
+      {"other particle", [] { particle(1000, 2000, 4, 768, 6); }, 65536},
+      {"spark", [] { spark(1000, 2000, 4); }, 65536},
+      {"hit spark", [] { hit_spark(1000, 2000, 4); }, 65536},
+      {"graze puff", [] { puff4(1000, 2000); }, 131072},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.make();
+    const int s = 0;
+    ASSERT_NE(fx.state[s], STATE_FREE);
+    EXPECT_EQ(fx.state[s], STATE_STARTING);
+    EXPECT_EQ(fx.age[s], 0);
+    update_effects(fx);
+    EXPECT_EQ(fx.state[s], STATE_ACTIVE);
+    EXPECT_EQ(fx.scale[s], c.scale_when_playing);
+    EXPECT_EQ(fx.x[s], 1000) << "no move while waiting";
+    EXPECT_EQ(fx.y[s], 2000);
+    update_effects(fx);
+    EXPECT_NE(fx.x[s] + fx.y[s], 3000) << "it plays from the next update";
+  }
+  // The smoke grows from its starting size: 4 x the growth counter per update.
+  SetUp();
+  particle(0, 0, 4, 768, EFFECT_SMOKE);
+  update_effects(fx);
+  update_effects(fx);
+  update_effects(fx);
+  EXPECT_EQ(fx.scale[0], 40000 + 4 * 1 + 4 * 2);
+}
+
 TEST_F(EffectsTest, ExplodeDebrisAndDegenerateArguments) {
   explode(0, 0, 0, 0, 0, 0, 3);
   ASSERT_EQ(count_live(fx), 3) << "no ring, three loose fragments, no division by zero";

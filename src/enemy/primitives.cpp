@@ -50,9 +50,10 @@ void set_motion(int s, int angle, int speed) {
   p.vy[s] = speed * sin_table[a];
 }
 
-// One fragment playing from now on; -1 when the pool is full.
+// One fragment, waiting one update (age 0) before it plays, as every fragment does: smoke
+// takes its starting size (scale 40000) in that update. -1 when the pool is full.
 int single_fragment(int x, int y, int kind, int angle, int speed) {
-  const int s = fragment_slot(STATE_ACTIVE);
+  const int s = fragment_slot(STATE_STARTING);
   if (s < 0) return -1;
   ObjectPool& p = explosion_pool;
   clear_effect(s);
