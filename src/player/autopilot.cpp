@@ -395,11 +395,15 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
 
   PilotedResult r;
   bool over = false, giving_up = false;
-  long last_step = -1;
+  long last_step = -1, watched_step = -1;
   std::vector<uint8_t> seen(POOL_SLOTS, 0);
   headless::set_frame_hook([&](long flip) {
     if (flip > g.flip_limit) throw Abandoned{};
     const int steps = replay_frame - 32;
+    if (g.watch && steps > 0 && steps != watched_step) {
+      watched_step = steps;
+      g.watch((uint32_t)steps);
+    }
     for (int s = 0; s < POOL_SLOTS; ++s) {
       if (bullet_pool.state[s] == STATE_FREE || !bullet_pool.grazed[s]) {
         seen[s] = 0;
@@ -420,7 +424,8 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
       headless::set_input(flip % 2 ? autopilot_mask(INPUT_SHOT) : 0);
       return;
     }
-    if (!giving_up && g.pilot && (stage_phase == 99 || steps >= g.frame_cap)) {
+    // Before the run's first step stage_phase may still hold an earlier game's clear.
+    if (!giving_up && g.pilot && ((steps > 0 && stage_phase == 99) || steps >= g.frame_cap)) {
       giving_up = true;
       r.flown = (uint32_t)steps;
       r.cleared = stage_phase == 99;

@@ -3,6 +3,7 @@
 // ship safest while it lines up under its target, grazes and picks up items.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "world/pools.h"
 
@@ -77,6 +78,8 @@ struct PilotedGame {
   int frame_cap = 18000;   // world steps flown before the pilot gives up
   bool pilot = true;      // false: no input at all, the yardstick for the pilot
   long flip_limit = 400000;  // a run that has not ended by then is abandoned
+  // Called once after every world step with the steps so far; may read, never change, the game.
+  std::function<void(uint32_t steps)> watch;
 };
 struct PilotedResult {
   bool ended = false;     // the run ended within the flip limit
