@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/mathutil.h"
+#include "base/mathutil.h"
 
 using namespace q4;
 

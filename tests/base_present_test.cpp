@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/present.h"
-#include "app/sjis.h"
+#include "base/present.h"
+#include "platform/sjis.h"
 #include "test_support.h"
 
 using namespace q4;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/platform_stats.h"
-#include "app/sound.h"
+#include "base/globals.h"
+#include "base/sound.h"
+#include "platform/platform_stats.h"
 #include "test_support.h"
 
 using namespace q4;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "test_support.h"
 
 using namespace q4;

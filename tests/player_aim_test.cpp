@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "app/mathutil.h"
-#include "enemy/aim.h"
+#include "base/mathutil.h"
+#include "enemy/framework.h"
+#include "player/aim.h"
 #include "world/map.h"
 #include "world_test_support.h"
 
 using namespace q4;
 
 namespace {
-constexpr int PX = 1024;
 
 class AimTest : public ::testing::Test {
  protected:

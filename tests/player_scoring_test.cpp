@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "player/scoring.h"
 #include "records/save_files.h"
 #include "world/pools.h"
 

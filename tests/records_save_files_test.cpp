@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "player/stats.h"
+#include "base/globals.h"
 #include "records/save_files.h"
+#include "world/stats.h"
 #include "test_support.h"
 
 using namespace q4;

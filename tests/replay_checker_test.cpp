@@ -8,15 +8,15 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/shell.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
 #include "records/replay.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
+#include "world/stats.h"
 
 #include "scripted_pilot.h"
 #include "test_support.h"

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/sjis.h"
-#include "frontend/pilots.h"
-#include "frontend_support.h"
-#include "player/continue_screen.h"
-#include "player/results.h"
-#include "player/stage_clear.h"
+#include "platform/sjis.h"
+#include "screens/pilots.h"
+#include "screens_support.h"
+#include "base/options.h"
+#include "screens/continue_screen.h"
+#include "screens/results.h"
+#include "screens/stage_clear.h"
 #include "world/assets.h"
 #include "world/pools.h"
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/sjis.h"
-#include "app/sound.h"
-#include "frontend/select.h"
-#include "frontend/menu.h"
-#include "frontend_support.h"
+#include "base/options.h"
+#include "base/sound.h"
+#include "platform/sjis.h"
+#include "screens/menu.h"
+#include "screens/select.h"
+#include "screens_support.h"
 
 using namespace q4;
 using q4test::Script;

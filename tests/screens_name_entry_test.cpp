@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "records/name_entry.h"
+#include "platform/platform.h"
 #include "records/ranking.h"
 #include "records/save_files.h"
+#include "screens/name_entry.h"
+#include "screens/ranking_screens.h"
 #include "test_support.h"
 
 using namespace q4;

@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "app/sjis.h"
-#include "frontend/pilots.h"
-#include "frontend/select.h"
-#include "frontend_support.h"
+#include "base/options.h"
+#include "platform/sjis.h"
+#include "screens/pilots.h"
+#include "screens/select.h"
+#include "screens_support.h"
 
 using namespace q4;
 using q4test::Script;

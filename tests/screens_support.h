@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/present.h"
-#include "frontend/menu.h"
-#include "frontend/title.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/present.h"
+#include "platform/headless.h"
 #include "records/save_files.h"
+#include "screens/menu.h"
+#include "screens/title.h"
+#include "world/stats.h"
 #include "test_support.h"
 
 namespace q4test {

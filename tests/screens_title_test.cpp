@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "app/sjis.h"
-#include "frontend/key_config.h"
-#include "frontend_support.h"
+#include "base/options.h"
+#include "platform/sjis.h"
+#include "screens/key_config.h"
+#include "screens_support.h"
 
 using namespace q4;
 using q4test::Script;

@@ -27,6 +27,9 @@ extern uint8_t replay_buffer[REPLAY_BYTES];
 // Row 0 is the normal run, row n the score-attack run of stage n; 99 ends a run.
 extern const int stage_table[7][7];
 
+// The pilots a game can be played with (characters 0..5); row 6 of the attributes is not one.
+constexpr int PILOT_COUNT = 6;
+
 struct CharacterAttributes {
   int ship_kind;  // character field and sprite set of the ship
   int speed;

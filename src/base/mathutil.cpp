@@ -1,4 +1,4 @@
-#include "app/mathutil.h"
+#include "base/mathutil.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "app/present.h"
+#include "base/present.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "app/globals.h"
-#include "app/platform.h"
-#include "app/shell.h"
-#include "app/sjis.h"
+#include "base/globals.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "platform/sjis.h"
 
 namespace q4 {
 

@@ -1,9 +1,9 @@
-#include "app/sound.h"
+#include "base/sound.h"
 
 #include <string>
 
-#include "app/globals.h"
-#include "app/platform.h"
+#include "base/globals.h"
+#include "platform/platform.h"
 
 namespace q4 {
 

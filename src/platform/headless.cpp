@@ -1,6 +1,6 @@
-#include "app/headless.h"
+#include "platform/headless.h"
 
-#include "app/platform_internal.h"
+#include "platform/platform_internal.h"
 
 namespace q4 {
 namespace headless {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/shell.h"
-#include "app/sjis.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/shell.h"
+#include "platform/sjis.h"
 
 namespace q4 {
 namespace plat {

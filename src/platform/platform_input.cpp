@@ -1,9 +1,9 @@
 // Keyboard and the first game controller, merged into the game's input mask.
 #include <cstdlib>
 
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_video.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_video.h"
 
 namespace q4::plat {
 

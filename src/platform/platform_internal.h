@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <string>
 
-#include "app/headless.h"
+#include "platform/headless.h"
 
 namespace q4::plat {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_video.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_video.h"
 
 namespace q4 {
 namespace {

@@ -3,7 +3,7 @@
 // the processor has it. Upright rows skip groups that are all transparent and store groups that
 // are all opaque; turned sprites gather their nearest source pixels straight into the blend,
 // which is cheaper done whole than waiting on the gather to choose a shortcut.
-#include "app/platform_raster.h"
+#include "platform/platform_raster.h"
 
 #include <algorithm>
 #include <atomic>

@@ -11,9 +11,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_stats.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_stats.h"
 
 namespace q4 {
 namespace plat {

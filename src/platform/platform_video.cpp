@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_raster.h"
-#include "app/platform_video.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_raster.h"
+#include "platform/platform_video.h"
 
 namespace q4 {
 namespace plat {

@@ -1,4 +1,4 @@
-#include "app/sjis.h"
+#include "platform/sjis.h"
 
 #include <iconv.h>
 

@@ -1,12 +1,11 @@
-#include "enemy/aim.h"
+#include "player/aim.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/mathutil.h"
-#include "enemy/framework.h"
-#include "player/stats.h"
+#include "base/mathutil.h"
 #include "world/map.h"
+#include "world/stats.h"
 
 namespace q4 {
 
@@ -94,40 +93,6 @@ int fire_bullet(int x, int y, int speed, int angle, int kind, int delay, int ski
   b.reg19[s] = b.reg20[s] = b.reg21[s] = b.reg22[s] = b.reg23[s] = b.reg24[s] = b.reg25[s] = 0;
   b.spin[s] = b.additive[s] = b.anim_frame[s] = b.anim_timer[s] = b.phase[s] = b.reg94[s] = 0;
   b.extra[s] = 0;
-  return s;
-}
-
-
-int launch_missile(int x, int y, int speed, int angle, int variant, int age, int hp,
-                   int skip_wall_test) {
-  if (!skip_wall_test && wall_at(x, y)) return -1;
-  if (y / 1024 >= 480) return -1;
-  const long long edge = (long long)(map_right - view_width / 2) * 1024;
-  long long px = player_pool.x[0];
-  if (px < -edge) px = -edge;
-  if (px > edge) px = edge;
-  if (std::llabs((long long)x - px) >= 204800) return -1;
-
-  ObjectPool& e = enemy_pool;
-  const int s = first_free_slot(e, MISSILE_FIRST_SLOT);
-  if (s >= e.slot_count) return -1;
-  write_common_defaults(e, s);
-  const int a = wrap_angle(angle);
-  e.state[s] = STATE_STARTING;
-  e.x[s] = x;
-  e.y[s] = y;
-  e.kind[s] = e.sprite[s] = MISSILE_KIND_BASE + variant;
-  e.angle[s] = e.draw_angle[s] = angle;
-  e.speed[s] = speed;
-  e.vx[s] = speed * cos_table[a];
-  e.vy[s] = speed * sin_table[a];
-  e.half_w[s] = e.half_h[s] = 16;
-  e.hp[s] = e.hp_max[s] = hp;
-  e.layer[s] = 4;
-  e.hit_class[s] = 10;
-  e.age[s] = age;
-  e.points[s] = 1000;
-  e.death_sound[s] = 12;
   return s;
 }
 

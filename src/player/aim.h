@@ -1,4 +1,4 @@
-// Aiming and the two creators of enemy shots: the enemy bullet and the shootable missile.
+// Aiming, hit boxes and walls, and the creator of enemy bullets.
 #pragma once
 
 #include "world/pools.h"
@@ -32,14 +32,6 @@ int camera_offset_for(int ship_x);
 // Returns the slot otherwise.
 int fire_bullet(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test);
 
-// A shootable projectile: enemy type 480 + variant from slot 128 upward. The wall and bottom
-// refusals of fire_bullet apply, and x must be within 200 pixels of the (clamped) ship x.
-// Returns the slot or -1.
-int launch_missile(int x, int y, int speed, int angle, int variant, int age, int hp,
-                   int skip_wall_test);
-
-constexpr int MISSILE_KIND_BASE = 480;
-constexpr int MISSILE_FIRST_SLOT = 128;
 constexpr int CANCEL_QUIET_FRAMES = 30;  // chain_timer at or above this silences enemies
 
 }  // namespace q4

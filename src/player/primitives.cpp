@@ -1,7 +1,7 @@
-#include "enemy/primitives.h"
+#include "player/primitives.h"
 
-#include "app/mathutil.h"
-#include "records/save_files.h"
+#include "base/mathutil.h"
+#include "base/options.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
 

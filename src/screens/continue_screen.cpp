@@ -1,13 +1,13 @@
-#include "player/continue_screen.h"
+#include "screens/continue_screen.h"
 
-#include "app/game.h"
-#include "app/globals.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "app/sound.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/present.h"
+#include "base/sound.h"
+#include "platform/sjis.h"
 #include "world/assets.h"
+#include "world/game_setup.h"
 #include "world/stage.h"
+#include "world/stats.h"
 
 namespace q4 {
 

@@ -1,7 +1,7 @@
 // After a game over: the offer to continue.
 #pragma once
 
-#include "frontend/menu.h"
+#include "screens/menu.h"
 
 namespace q4 {
 

@@ -1,9 +1,9 @@
-#include "frontend/key_config.h"
+#include "screens/key_config.h"
 
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "records/save_files.h"
 
 namespace q4 {

@@ -1,7 +1,7 @@
 // Key configuration: which of the first four buttons shoots, bombs and toggles rapid fire.
 #pragma once
 
-#include "frontend/menu.h"
+#include "screens/menu.h"
 
 namespace q4 {
 

@@ -1,12 +1,12 @@
-#include "frontend/menu.h"
+#include "screens/menu.h"
 
 #include <cstring>
 
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sound.h"
-#include "records/save_files.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/present.h"
+#include "base/sound.h"
+#include "platform/platform.h"
 
 namespace q4 {
 

@@ -1,12 +1,12 @@
-#include "records/name_entry.h"
+#include "screens/name_entry.h"
 
 #include <algorithm>
 
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "records/ranking.h"
-#include "records/save_files.h"
+#include "base/options.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
+#include "screens/ranking_screens.h"
 
 namespace q4 {
 

@@ -1,6 +1,6 @@
-#include "frontend/pilots.h"
+#include "screens/pilots.h"
 
-#include "app/sjis.h"
+#include "platform/sjis.h"
 
 namespace q4 {
 

@@ -2,19 +2,18 @@
 // and the messages of the network items.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "frontend/menu.h"
-#include "frontend/pilots.h"
+#include "base/options.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "records/ranking.h"
-#include "records/save_files.h"
+#include "screens/menu.h"
+#include "screens/pilots.h"
+#include "screens/ranking_screens.h"
 
 namespace q4 {
-
-RankingDownload ranking_download_hook = nullptr;
-RankingUpload ranking_upload_hook = nullptr;
 
 namespace {
 constexpr int ALL_KEYS = 0xFFF;
@@ -61,13 +60,6 @@ const char* ranking_category_label(int category) {
     case 7: return SJ("ｽｺｱｱﾀｯｸ 5ﾒﾝ");
     case 8: return SJ("ｽｺｱｱﾀｯｸ 6ﾒﾝ");
     default: return "";
-  }
-}
-
-void show_ranking_message(const char* text, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    draw_text(16, 16, text, 2);
-    present_frame();
   }
 }
 
@@ -296,6 +288,26 @@ void ranking_menu(NetRanking& ranking) {
     present_frame();
     if (leave) return;
   }
+}
+
+int ranking_insert(NetRanking& ranking, int score, int character, int frame_rate, int category,
+                   const int32_t (*stages)[RANK_STAGE_FIELDS], int bombs_used, int deaths,
+                   int bomb_bonuses, int crabs) {
+  if (!ranking_qualifies(ranking.ranking_table, category, score)) return 1;
+  std::string name = name_entry(ranking);
+  RankingEntry e;
+  e.score = score;
+  e.character = character;
+  e.frame_rate = frame_rate;
+  ranking_copy_text(e.name, name.c_str());
+  ranking_copy_text(e.date, ranking_date_today().c_str());
+  if (stages) std::memcpy(e.stages, stages, sizeof e.stages);
+  e.bombs_used = bombs_used;
+  e.deaths = deaths;
+  e.bomb_bonuses = bomb_bonuses;
+  e.crabs = crabs;
+  ranking_store(ranking.ranking_table, category, e);
+  return 0;
 }
 
 }  // namespace q4

@@ -1,18 +1,18 @@
-#include "player/results.h"
+#include "screens/results.h"
 
 #include <climits>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "frontend/menu.h"
-#include "frontend/pilots.h"
-#include "player/stage_clear.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "records/save_files.h"
+#include "screens/menu.h"
+#include "screens/pilots.h"
+#include "screens/stage_clear.h"
 #include "world/assets.h"
+#include "world/stats.h"
 
 namespace q4 {
 

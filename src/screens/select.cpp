@@ -1,16 +1,16 @@
-#include "frontend/select.h"
+#include "screens/select.h"
 
 #include <cstdio>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "app/sound.h"
-#include "frontend/pilots.h"
-#include "player/stats.h"
-#include "records/save_files.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/present.h"
+#include "base/sound.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
+#include "screens/pilots.h"
+#include "world/stats.h"
 
 namespace q4 {
 

@@ -1,7 +1,7 @@
 // Difficulty, character and stage selection after "ｽﾀｰﾄ".
 #pragma once
 
-#include "frontend/menu.h"
+#include "screens/menu.h"
 
 namespace q4 {
 

@@ -1,15 +1,15 @@
-#include "frontend/title.h"
+#include "screens/title.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/shell.h"
-#include "app/sjis.h"
-#include "frontend/key_config.h"
-#include "player/stats.h"
-#include "records/ranking.h"
-#include "records/replay.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "platform/sjis.h"
+#include "screens/key_config.h"
+#include "screens/ranking_screens.h"
+#include "screens/replay_menus.h"
+#include "world/stats.h"
 
 namespace q4 {
 

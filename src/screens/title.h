@@ -1,7 +1,7 @@
 // The title menu: the first screen of every pass of the main loop.
 #pragma once
 
-#include "frontend/menu.h"
+#include "screens/menu.h"
 
 namespace q4 {
 

@@ -1,4 +1,4 @@
-#include "enemy/spawn_list.h"
+#include "world/spawn_list.h"
 
 #include "world/map.h"
 

@@ -68,14 +68,4 @@ namespace q4 {
 // Difficulty factor D in tenths: 5 easy, 10 normal, 15 hard; set at every stage start.
 extern int difficulty_rate;
 int difficulty_rate_for(int difficulty);
-// v·D·K: ((v·D)/10·K)/10, each division truncating; K is item_score_rate.
-int score_with_factors(int points);
-
-// Extend sound slot.
-constexpr int SLOT_EXTEND = 8;
-
-// The only way points are awarded: the stage's row of StageScores, the points log, the score
-// and the extra-life progress (one life at most per award, with its notice and sound).
-void add_score(int points, int category);
-
 }  // namespace q4

@@ -5,16 +5,16 @@
 // lances. When the drone is spent the ship returns; the deck's guns go down together (phase
 // 5), then the deck itself (phase 6), and the keel shield 211, the keel 201 and at last the
 // ship itself open one after another.
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
 #include "enemy/boss.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
-#include "enemy/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/types.h"
+#include "player/aim.h"
+#include "player/primitives.h"
 
 namespace q4 {
 

@@ -1,16 +1,16 @@
 // Mid-stage boss 91 of stage 1 (ガルド's first sortie) and its two wing guns 92. It talks,
 // fights for a while with two turning arms of fire and climbs away; shot down, its pilot
 // escapes in the craft 212.
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
 #include "enemy/boss.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
-#include "enemy/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/types.h"
+#include "player/aim.h"
+#include "player/primitives.h"
 #include "world/map.h"
 
 namespace q4 {

@@ -1,13 +1,13 @@
 // The fliers: lines, squadrons, spinners, gunships from the sides and the carriers.
 #include <cstdlib>
 
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
 #include "enemy/framework.h"
-#include "enemy/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/types.h"
+#include "player/aim.h"
+#include "player/primitives.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
 

@@ -1,9 +1,9 @@
 // Types 480..487: shootable projectiles from launch_missile. They wait out their start delay,
 // then fly straight, speeding up and trailing exhaust.
-#include "app/mathutil.h"
+#include "base/mathutil.h"
 #include "enemy/framework.h"
-#include "enemy/primitives.h"
 #include "enemy/types.h"
+#include "player/primitives.h"
 
 namespace q4 {
 
