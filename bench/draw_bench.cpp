@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/headless.h"
-#include "app/platform.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 

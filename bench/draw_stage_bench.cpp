@@ -11,20 +11,20 @@
 #include <filesystem>
 #include <string>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 #include "player/draw_stage.h"
 #include "player/effects.h"
-#include "player/stats.h"
+#include "player/primitives.h"
 #include "records/save_files.h"
 #include "world/assets.h"
 #include "world/map.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 using namespace q4;
 

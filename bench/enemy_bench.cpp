@@ -7,14 +7,14 @@
 #include <cstring>
 #include <memory>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "enemy/framework.h"
-#include "player/stats.h"
 #include "records/save_files.h"
 #include "world/map.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 using namespace q4;
 

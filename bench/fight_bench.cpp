@@ -5,15 +5,15 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "player/effects.h"
 #include "player/ship.h"
-#include "player/stats.h"
 #include "records/save_files.h"
 #include "world/map.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 using namespace q4;
 

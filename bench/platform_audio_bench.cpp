@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_stats.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_stats.h"
 
 namespace {
 

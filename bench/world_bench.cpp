@@ -2,12 +2,12 @@
 // that moves each live object by its velocity, the least any real updater does.
 #include <benchmark/benchmark.h>
 
-#include "app/globals.h"
-#include "player/stats.h"
+#include "base/globals.h"
 #include "world/map.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
+#include "world/stats.h"
 
 using namespace q4;
 

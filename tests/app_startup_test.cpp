@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/present.h"
-#include "app/sound.h"
+#include "base/globals.h"
+#include "base/present.h"
+#include "base/sound.h"
 #include "records/save_files.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "assets_test_support.h"
 #include "test_support.h"
 #include "world/assets.h"

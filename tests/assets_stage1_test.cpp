@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/mathutil.h"
-#include "app/platform.h"
+#include "base/mathutil.h"
+#include "platform/platform.h"
 #include "assets_test_support.h"
 #include "enemy/spawn.h"
-#include "enemy/spawn_list.h"
+#include "world/spawn_list.h"
 #include "test_support.h"
 #include "world/assets.h"
 #include "world/map.h"

@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/shell.h"
+#include "app/piloted_game.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
 #include "player/autopilot.h"
 #include "player/ship.h"
-#include "player/stats.h"
 #include "records/replay.h"
 #include "world/map.h"
 #include "world/pools.h"
+#include "world/stats.h"
 
 #include "test_support.h"
 

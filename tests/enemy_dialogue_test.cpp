@@ -6,15 +6,15 @@
 #include <set>
 #include <string>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "app/sjis.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "enemy/boss.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
-#include "player/stats.h"
+#include "platform/headless.h"
+#include "platform/sjis.h"
 #include "records/save_files.h"
+#include "world/stats.h"
 #include "test_support.h"
 #include "world_test_support.h"
 

@@ -5,14 +5,14 @@
 #include <set>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "enemy/framework.h"
 #include "enemy/spawn.h"
-#include "enemy/spawn_list.h"
-#include "player/stats.h"
 #include "records/save_files.h"
 #include "world/map.h"
+#include "world/spawn_list.h"
+#include "world/stats.h"
 #include "world_test_support.h"
 
 using namespace q4;

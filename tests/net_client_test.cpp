@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
-#include "app/platform.h"
-#include "frontend/menu.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "screens/menu.h"
 #include "net_test_support.h"
 #include "records/net_ranking_client.h"
 #include "records/ranking.h"
 #include "records/save_files.h"
+#include "screens/ranking_screens.h"
 #include "test_support.h"
 
 using namespace q4;

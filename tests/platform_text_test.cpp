@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_stats.h"
-#include "app/sjis.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_stats.h"
+#include "platform/sjis.h"
 #include "test_support.h"
 
 namespace q4 {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/platform_internal.h"
-#include "app/platform_raster.h"
-#include "app/platform_video.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_raster.h"
+#include "platform/platform_video.h"
 
 namespace q4 {
 namespace {

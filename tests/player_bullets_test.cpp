@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "enemy/aim.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "player/aim.h"
 #include "player/bullets.h"
 #include "player/items.h"
 #include "player/ship.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/present.h"
+#include "platform/headless.h"
+#include "platform/sjis.h"
 #include "player/draw_stage.h"
-#include "player/stats.h"
+#include "player/primitives.h"
 #include "records/save_files.h"
+#include "world/stats.h"
 #include "test_support.h"
 #include "world/assets.h"
 #include "world/map.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "app/present.h"
-#include "enemy/primitives.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "platform/headless.h"
 #include "player/effects.h"
+#include "player/primitives.h"
 #include "records/save_files.h"
 #include "test_support.h"
 #include "world_test_support.h"

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "player/items.h"
-#include "player/stats.h"
+#include "player/primitives.h"
 #include "records/save_files.h"
+#include "world/stats.h"
 #include "world_test_support.h"
 
 using namespace q4;

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "enemy/aim.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "platform/headless.h"
+#include "player/aim.h"
 #include "player/effects.h"
 #include "player/items.h"
+#include "player/primitives.h"
 #include "player/ship.h"
 #include "records/save_files.h"
 #include "test_support.h"

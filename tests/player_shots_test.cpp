@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "player/items.h"
+#include "player/primitives.h"
 #include "player/ship.h"
 #include "player/shots.h"
 #include "records/save_files.h"

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "records/ranking.h"
 #include "records/save_files.h"
+#include "screens/ranking_screens.h"
 #include "test_support.h"
 
 using namespace q4;

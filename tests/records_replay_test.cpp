@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/platform.h"
-#include "frontend/menu.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "platform/platform.h"
 #include "records/replay.h"
 #include "records/save_files.h"
+#include "screens/menu.h"
+#include "screens/replay_menus.h"
+#include "world/stats.h"
 #include "test_support.h"
 
 using namespace q4;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/globals.h"
-#include "app/headless.h"
+#include "base/globals.h"
+#include "platform/headless.h"
 #include "records/ranking.h"
 #include "records/replay.h"
 #include "records/save_files.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/globals.h"
-#include "player/stats.h"
+#include "base/globals.h"
 #include "records/ranking.h"
 #include "records/save_files.h"
+#include "world/stats.h"
 #include "test_support.h"
 
 using namespace q4;

@@ -8,16 +8,17 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/shell.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
 #include "records/replay.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
+#include "world/stats.h"
 
+#include "scripted_pilot.h"
 #include "test_support.h"
 
 using namespace q4;
@@ -25,22 +26,6 @@ using namespace q4;
 namespace {
 
 struct TooLong {};
-
-// A pilot that weaves across the field holding the shot button, bombs now and then, and
-// stops dodging after a while so the run ends.
-int scripted_input(long frame, int seed) {
-  int phase = (int)((frame / (90 + seed * 7)) % 4);
-  int mask = 0x10;  // Z: shot
-  if (frame < 4000) {
-    if (phase == 0) mask |= 0x2;
-    if (phase == 2) mask |= 0x4;
-    if (phase == 1 && frame % 200 < 40) mask |= 0x8;
-    if (frame % (700 + 50 * seed) == 300) mask |= 0x20;  // X: bomb
-  } else if (frame % 60 < 30) {
-    mask = 0x8;  // drift up into the enemies, no shot
-  }
-  return mask;
-}
 
 struct Case {
   const char* name;
@@ -63,7 +48,7 @@ void play_live_game(int character, int difficulty, int score_attack) {
   const int seed = character + 3 * difficulty;
   headless::set_frame_hook([seed](long flip) {
     if (flip > 200000) throw TooLong{};
-    headless::set_input(scripted_input(flip, seed));
+    headless::set_input(q4test::scripted_input(flip, seed));
   });
   try {
     play_run();

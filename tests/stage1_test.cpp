@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "enemy/spawn_list.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "platform/headless.h"
 #include "records/save_files.h"
 #include "world/pools.h"
+#include "world/spawn_list.h"
 #include "world/stage.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
+#include "world/stats.h"
 #include "test_support.h"
 
 using namespace q4;

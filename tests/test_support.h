@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
-#include "app/platform.h"
-#include "app/shell.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
 
 namespace q4test {
 

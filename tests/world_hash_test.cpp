@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/mathutil.h"
+#include "base/mathutil.h"
 #include "world/state_hash.h"
 #include "world_test_support.h"
 

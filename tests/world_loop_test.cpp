@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/present.h"
+#include "base/present.h"
 #include "records/save_files.h"
 #include "test_support.h"
 #include "world_test_support.h"

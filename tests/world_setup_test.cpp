@@ -6,8 +6,8 @@
 #include <set>
 #include <tuple>
 
-#include "app/mathutil.h"
-#include "app/sound.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
 #include "records/save_files.h"
 #include "test_support.h"
 #include "world/assets.h"

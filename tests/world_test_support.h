@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
-#include "enemy/spawn_list.h"
-#include "player/stats.h"
+#include "base/globals.h"
 #include "world/map.h"
 #include "world/pools.h"
+#include "world/spawn_list.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4test {
 

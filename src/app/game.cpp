@@ -2,32 +2,32 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "app/sound.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "base/sound.h"
 #include "enemy/framework.h"
-#include "frontend/menu.h"
-#include "frontend/select.h"
-#include "frontend/title.h"
-#include "player/continue_screen.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "player/effects.h"
-#include "player/results.h"
 #include "player/ship.h"
-#include "player/stage_clear.h"
-#include "player/stats.h"
 #include "records/net_ranking_client.h"
-#include "records/ranking.h"
-#include "records/replay.h"
 #include "records/save_files.h"
+#include "screens/continue_screen.h"
+#include "screens/menu.h"
+#include "screens/ranking_screens.h"
+#include "screens/replay_menus.h"
+#include "screens/results.h"
+#include "screens/select.h"
+#include "screens/stage_clear.h"
+#include "screens/title.h"
 #include "world/assets.h"
 #include "world/pools.h"
 #include "world/stage.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
+#include "world/stats.h"
 
 #ifndef Q4_ARCHIVE_KEY
 #define Q4_ARCHIVE_KEY "9063"
@@ -127,56 +127,6 @@ int start_up() {
   draw_start_prompt();
   present_frame();
   return 0;
-}
-
-void reset_run() {
-  GameStats[SCORE] = 0;
-  GameStats[OPTION_COUNT] = 0;
-  GameStats[EXTEND_PROGRESS] = 0;
-  GameStats[PAUSED] = 0;
-  for (int w = PAUSE_RELEASE; w <= CRABS; ++w) GameStats[w] = 0;
-  GameStats[BOMBS] = GameStats[BOMB_MAX] < 3 ? GameStats[BOMB_MAX] : 3;
-  replay_frame = 32;
-  run_over = 0;
-  player_pool.lives[0] = 3;
-  PointsLog = PointsLogRing{};
-  for (auto& row : StageScores)
-    for (int32_t& v : row) v = 0;
-}
-
-void apply_character_attributes(int character) {
-  if (character < 0 || character > 6) return;
-  const CharacterAttributes& a = character_attributes[character];
-  player_pool.kind[0] = a.ship_kind;
-  player_pool.sprite[0] = a.ship_kind;
-  player_pool.speed[0] = a.speed;
-  player_pool.slow_speed[0] = a.slow_speed;
-  GameStats[BOMB_MAX] = a.bomb_max;
-  if (a.item_score_rate >= 0) item_score_rate = a.item_score_rate;
-}
-
-void reset_for_new_game() {
-  reset_pool(player_pool);
-  // Stage resets keep the enemies' children lists; a new game must not inherit them from the
-  // last one, or its replay would not reproduce it in a fresh program.
-  for (ObjectPool& p : pools) std::memset(p.children, 0, sizeof p.children);
-  for (int w : {16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 29, 30, 32, 33, 34, 35, 37, 38})
-    GameStats[w] = 0;
-  GameStats[EXTEND_STEP] = 1000000;
-  GameStats[CREDITS_START] = 10;
-}
-
-void start_playback() {
-  if (GameStats[DIFFICULTY] > 2) {
-    score_attack_stage = GameStats[DIFFICULTY] - 2;
-    GameStats[DIFFICULTY] = 1;
-  } else {
-    score_attack_stage = 0;
-  }
-  replay_playback = 1;
-  GameStats[CONTINUED] = 0;
-  GameStats[STAGE_INDEX] = 1;
-  stage_id = stage_table[score_attack_stage][0];
 }
 
 void play_run() {

@@ -1,6 +1,8 @@
 // Start-up and the main loop.
 #pragma once
 
+#include "world/game_setup.h"
+
 namespace q4 {
 
 // The two marker words of data\q4.dat: all-ages edition, full edition.
@@ -14,18 +16,10 @@ void install_game_hooks();
 // The start-up of a headless tool or test over a game folder: no question, window or sound
 // device, and of the save files only the options and keys are read (nothing is written).
 int start_up_headless(const char* game_folder);
-// The character attributes table applied to the ship and the game statistics.
-void apply_character_attributes(int character);
 // One pass of the main loop: title, selections or playback, the run, and after a live game
 // the options file, results, ranking and replay offer.
 void main_loop_once();
-// Main loop step 1: the ship's pool and the game statistics of a new game.
-void reset_for_new_game();
-// Playback set-up after the replay's header was applied: score-attack row, stage 1 of it.
-void start_playback();
 // The run: stages one after another with clear and continue until run_over.
 void play_run();
-// Per-run reset: at the start of a run and after each continue.
-void reset_run();
 
 }  // namespace q4

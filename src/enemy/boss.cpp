@@ -1,8 +1,8 @@
 #include "enemy/boss.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
 #include "world/map.h"

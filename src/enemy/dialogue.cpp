@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/sjis.h"
-#include "app/sound.h"
-#include "player/stats.h"
-#include "records/save_files.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/sound.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "world/assets.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4 {
 

@@ -1,19 +1,21 @@
 #include "enemy/framework.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
+#include <cstdlib>
+
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/sound.h"
 #include "enemy/dialogue.h"
-#include "enemy/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/types.h"
+#include "player/aim.h"
 #include "player/draw_stage.h"
+#include "player/primitives.h"
 #include "player/ship.h"
-#include "player/stats.h"
-#include "records/save_files.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4 {
 
@@ -35,6 +37,39 @@ void write_common_defaults(ObjectPool& e, int s) {
   e.reg35[s] = 65535;
   e.scale[s] = 65536;
   e.alpha[s] = 255;
+}
+
+int launch_missile(int x, int y, int speed, int angle, int variant, int age, int hp,
+                   int skip_wall_test) {
+  if (!skip_wall_test && wall_at(x, y)) return -1;
+  if (y / 1024 >= 480) return -1;
+  const long long edge = (long long)(map_right - view_width / 2) * 1024;
+  long long px = player_pool.x[0];
+  if (px < -edge) px = -edge;
+  if (px > edge) px = edge;
+  if (std::llabs((long long)x - px) >= 204800) return -1;
+
+  ObjectPool& e = enemy_pool;
+  const int s = first_free_slot(e, MISSILE_FIRST_SLOT);
+  if (s >= e.slot_count) return -1;
+  write_common_defaults(e, s);
+  const int a = wrap_angle(angle);
+  e.state[s] = STATE_STARTING;
+  e.x[s] = x;
+  e.y[s] = y;
+  e.kind[s] = e.sprite[s] = MISSILE_KIND_BASE + variant;
+  e.angle[s] = e.draw_angle[s] = angle;
+  e.speed[s] = speed;
+  e.vx[s] = speed * cos_table[a];
+  e.vy[s] = speed * sin_table[a];
+  e.half_w[s] = e.half_h[s] = 16;
+  e.hp[s] = e.hp_max[s] = hp;
+  e.layer[s] = 4;
+  e.hit_class[s] = 10;
+  e.age[s] = age;
+  e.points[s] = 1000;
+  e.death_sound[s] = 12;
+  return s;
 }
 
 void start_enemy(ObjectPool& e, int s, const EnemyStart& v) {

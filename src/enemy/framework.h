@@ -42,6 +42,14 @@ bool ship_within_box(const WorldPools& w, int s, int pixels);
 // Angle from the slot (or a point) to the ship.
 int aim_at_ship(const WorldPools& w, int x, int y);
 
+// A shootable projectile: enemy type 480 + variant from slot 128 upward. The wall and bottom
+// refusals of fire_bullet apply, and x must be within 200 pixels of the (clamped) ship x.
+// Returns the slot or -1.
+int launch_missile(int x, int y, int speed, int angle, int variant, int age, int hp,
+                   int skip_wall_test);
+
+constexpr int MISSILE_KIND_BASE = 480;
+constexpr int MISSILE_FIRST_SLOT = 128;
 // fire_bullet with the angle wrapped into the tables first.
 int enemy_fire(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test);
 // A muzzle point: `dist` table units (8 per pixel) along `angle` from (x, y).
@@ -116,7 +124,7 @@ constexpr int SLOT_BLAST = 17;
 
 }  // namespace q4
 
-#include "app/mathutil.h"
+#include "base/mathutil.h"
 namespace q4 {
 inline int muzzle_x(int x, int dist, int angle) { return x + dist * cos_of(angle); }
 inline int muzzle_y(int y, int dist, int angle) { return y + dist * sin_of(angle); }

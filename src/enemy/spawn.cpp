@@ -2,14 +2,14 @@
 
 #include <initializer_list>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
 #include "enemy/framework.h"
-#include "enemy/primitives.h"
-#include "enemy/spawn_list.h"
+#include "player/aim.h"
+#include "player/primitives.h"
 #include "world/map.h"
+#include "world/spawn_list.h"
 #include "world/stage_loop.h"
 
 namespace q4 {

@@ -5,17 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
+#include "base/globals.h"
+#include "base/options.h"
 #include "player/items.h"
 #include "player/ship.h"
-#include "player/stats.h"
-#include "records/save_files.h"
-#include "records/replay.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
-#include "world/state_hash.h"
+#include "world/stats.h"
 
 namespace q4 {
 
@@ -344,10 +340,6 @@ int Autopilot::decide(const ObjectPool& p, const ObjectPool& bullets, const Obje
   return flags;
 }
 
-namespace {
-
-// After the pilot's time is up: no shot, no bomb, straight at the nearest bullet or body, so
-// the run ends soon and the same way in its playback.
 int reckless_flags(const ObjectPool& p, const ObjectPool& bullets, const ObjectPool& enemies) {
   const long long sx = p.x[SHIP_SLOT], sy = p.y[SHIP_SLOT];
   long long best = -1, tx = sx, ty = 0;
@@ -372,84 +364,6 @@ int reckless_flags(const ObjectPool& p, const ObjectPool& bullets, const ObjectP
   if (ty < sy - 2048) f |= INPUT_UP;
   if (ty > sy + 2048) f |= INPUT_DOWN;
   return f;
-}
-
-struct Abandoned {};
-
-}  // namespace
-
-PilotedResult play_piloted_game(const PilotedGame& g) {
-  auto pilot = std::make_unique<Autopilot>();
-  // A new live game of stage 1, as the main loop starts one after the selections.
-  reset_for_new_game();
-  replay_playback = 0;
-  GameStats[CONTINUED] = 0;
-  GameStats[STAGE_INDEX] = 1;
-  GameStats[CHARACTER] = g.character;
-  GameStats[DIFFICULTY] = g.score_attack ? 1 : g.difficulty;
-  score_attack_stage = g.score_attack ? 1 : 0;
-  stage_id = stage_table[score_attack_stage][0];
-  apply_character_attributes(g.character);
-  replay_clear_check(replay_buffer);
-  std::memset(replay_buffer + REPLAY_FIRST_INPUT, 0, REPLAY_BYTES - REPLAY_FIRST_INPUT);
-
-  PilotedResult r;
-  bool over = false, giving_up = false;
-  long last_step = -1;
-  std::vector<uint8_t> seen(POOL_SLOTS, 0);
-  headless::set_frame_hook([&](long flip) {
-    if (flip > g.flip_limit) throw Abandoned{};
-    const int steps = replay_frame - 32;
-    for (int s = 0; s < POOL_SLOTS; ++s) {
-      if (bullet_pool.state[s] == STATE_FREE || !bullet_pool.grazed[s]) {
-        seen[s] = 0;
-      } else if (!seen[s]) {
-        seen[s] = 1;
-        ++r.grazes;
-      }
-    }
-    if (GameStats[DEATHS] > 0 && r.first_miss == 0) r.first_miss = (uint32_t)steps;
-    if (GameStats[GAME_OVER_TIMER] != 0) over = true;
-    // From the game over on nothing is pressed: the continue screen runs out and declines.
-    if (over) {
-      headless::set_input(0);
-      return;
-    }
-    // A dialogue window halts the world until a button is let go and pressed again.
-    if (GameStats[PAUSED] != 0) {
-      headless::set_input(flip % 2 ? autopilot_mask(INPUT_SHOT) : 0);
-      return;
-    }
-    if (!giving_up && g.pilot && (stage_phase == 99 || steps >= g.frame_cap)) {
-      giving_up = true;
-      r.flown = (uint32_t)steps;
-      r.cleared = stage_phase == 99;
-    }
-    if (steps == last_step) return;  // no world step since the last decision
-    last_step = steps;
-    int flags = 0;
-    if (giving_up)
-      flags = reckless_flags(player_pool, bullet_pool, enemy_pool);
-    else if (g.pilot)
-      flags = pilot->decide(player_pool, bullet_pool, enemy_pool, item_pool);
-    headless::set_input(autopilot_mask(flags));
-  });
-  try {
-    play_run();
-    r.ended = true;
-  } catch (const Abandoned&) {
-    r.ended = false;
-  }
-  headless::set_frame_hook(nullptr);
-  headless::set_input(0);
-  r.frames = replay_frame > 32 ? (uint32_t)(replay_frame - 32) : 0;
-  if (!giving_up) r.flown = r.frames;
-  r.score = GameStats[SCORE];
-  r.bombs_used = GameStats[BOMBS_USED];
-  r.deaths = GameStats[DEATHS];
-  r.state_hash = state_hash();
-  r.category = score_attack_stage ? score_attack_stage + 2 : GameStats[DIFFICULTY];
-  return r;
 }
 
 }  // namespace q4

@@ -64,33 +64,8 @@ class Autopilot {
 // The platform input mask that yields the flags byte under the current key bindings.
 int autopilot_mask(int flags);
 
-// A live game of stage 1 flown headless, recorded into replay_buffer as a game is. Needs a
-// platform started with start_up_headless. The pilot flies until the stage is cleared or
-// frame_cap world steps have passed, then stops dodging and shooting so the run ends by itself,
-// as its playback will; after the last life any continue is declined.
-struct PilotedGame {
-  int character = 0;
-  int difficulty = 1;
-  // 1: score attack of stage 1 (normal difficulty, and the run ends with the stage's clear);
-  // 0: a normal game, which after stage 1 goes on to stage 2.
-  int score_attack = 1;
-  int frame_cap = 18000;   // world steps flown before the pilot gives up
-  bool pilot = true;      // false: no input at all, the yardstick for the pilot
-  long flip_limit = 400000;  // a run that has not ended by then is abandoned
-};
-struct PilotedResult {
-  bool ended = false;     // the run ended within the flip limit
-  uint32_t frames = 0;    // world steps recorded (replay_frame - 32)
-  int score = 0;
-  int grazes = 0;
-  int bombs_used = 0;
-  int deaths = 0;
-  uint32_t first_miss = 0;  // world step of the first life or bomb lost to a hit; 0 for none
-  uint32_t flown = 0;       // world steps the pilot flew before giving up
-  bool cleared = false;     // stage 1's boss was beaten
-  int category = 0;         // ranking category of the game, for the replay header
-  uint64_t state_hash = 0;
-};
-PilotedResult play_piloted_game(const PilotedGame& game);
+// After the pilot's time is up: no shot, no bomb, straight at the nearest bullet or body, so
+// the run ends soon and the same way in its playback.
+int reckless_flags(const ObjectPool& p, const ObjectPool& bullets, const ObjectPool& enemies);
 
 }  // namespace q4

@@ -1,15 +1,15 @@
 #include "player/bullets.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
+#include "player/aim.h"
 #include "player/items.h"
+#include "player/primitives.h"
 #include "player/ship.h"
-#include "player/stats.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4 {
 

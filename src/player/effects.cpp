@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "enemy/primitives.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/present.h"
+#include "platform/platform.h"
 #include "player/draw_stage.h"
 #include "player/items.h"
-#include "records/save_files.h"
+#include "player/primitives.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
 

@@ -1,11 +1,11 @@
 #include "player/items.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
-#include "enemy/primitives.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/sound.h"
+#include "player/aim.h"
+#include "player/primitives.h"
+#include "player/scoring.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
 

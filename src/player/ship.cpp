@@ -1,17 +1,17 @@
 #include "player/ship.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/sound.h"
-#include "enemy/aim.h"
-#include "enemy/primitives.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/sound.h"
+#include "platform/platform.h"
+#include "player/aim.h"
 #include "player/bullets.h"
+#include "player/primitives.h"
 #include "player/shots.h"
-#include "player/stats.h"
-#include "records/save_files.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4 {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 
 namespace q4 {
 

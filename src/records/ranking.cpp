@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/sound.h"
+#include "base/present.h"
+#include "base/sound.h"
+#include "platform/platform.h"
 #include "records/save_files.h"
 
 namespace q4 {
@@ -49,11 +50,6 @@ void cut_text(char (&text)[RANK_NAME_BYTES], Allowed allowed) {
   std::memset(text + n, 0, RANK_NAME_BYTES - n);
 }
 bool date_char(unsigned char c) { return (c >= '0' && c <= '9') || c == '/'; }
-
-void copy_text(char (&dst)[RANK_NAME_BYTES], const char* src) {
-  std::memset(dst, 0, RANK_NAME_BYTES);
-  for (int i = 0; i < RANK_NAME_MAX && src[i]; ++i) dst[i] = src[i];
-}
 
 // First whitespace-delimited word of a file, at most `limit` bytes of it; false when the file
 // cannot be opened.
@@ -125,8 +121,8 @@ void set_ranking_entry(RankingTable& table, int place, int category, const Ranki
   r.score[c] = e.score;
   r.character[c] = e.character;
   r.frame_rate[c] = e.frame_rate;
-  copy_text(r.name[c], e.name);
-  copy_text(r.date[c], e.date);
+  ranking_copy_text(r.name[c], e.name);
+  ranking_copy_text(r.date[c], e.date);
   std::memcpy(r.stages[c], e.stages, sizeof e.stages);
   r.bombs_used[c] = e.bombs_used;
   r.deaths[c] = e.deaths;
@@ -240,6 +236,11 @@ void ranking_store(RankingTable& table, int category, const RankingEntry& e) {
   set_ranking_entry(table, RANK_PLACES - 1, category, e);
 }
 
+void ranking_copy_text(char (&dst)[RANK_NAME_BYTES], const char* src) {
+  std::memset(dst, 0, RANK_NAME_BYTES);
+  for (int i = 0; i < RANK_NAME_MAX && src[i]; ++i) dst[i] = src[i];
+}
+
 std::string ranking_date_today() {
   int year = 0, month = 0, day = 0;
   GetLocalDateTime(&year, &month, &day, nullptr, nullptr, nullptr);
@@ -252,26 +253,6 @@ std::string ranking_date_today() {
 int ranking_category(int difficulty, int score_attack_stage) {
   if (score_attack_stage >= 1 && score_attack_stage <= 6) return 2 + score_attack_stage;
   return difficulty;
-}
-
-int ranking_insert(NetRanking& ranking, int score, int character, int frame_rate, int category,
-                   const int32_t (*stages)[RANK_STAGE_FIELDS], int bombs_used, int deaths,
-                   int bomb_bonuses, int crabs) {
-  if (!ranking_qualifies(ranking.ranking_table, category, score)) return 1;
-  std::string name = name_entry(ranking);
-  RankingEntry e;
-  e.score = score;
-  e.character = character;
-  e.frame_rate = frame_rate;
-  copy_text(e.name, name.c_str());
-  copy_text(e.date, ranking_date_today().c_str());
-  if (stages) std::memcpy(e.stages, stages, sizeof e.stages);
-  e.bombs_used = bombs_used;
-  e.deaths = deaths;
-  e.bomb_bonuses = bomb_bonuses;
-  e.crabs = crabs;
-  ranking_store(ranking.ranking_table, category, e);
-  return 0;
 }
 
 // ---- the player's name and the server address ----
@@ -297,6 +278,18 @@ void load_server_address(NetRanking& ranking) {
   // An address cut short would send requests somewhere else: too long means none.
   if (!read_first_word(URL_FILE, URL_MAX + 1, word) || word.size() > (size_t)URL_MAX) word.clear();
   ranking.server_address = word;
+}
+
+// ---- the network's hooks and messages ----
+
+RankingDownload ranking_download_hook = nullptr;
+RankingUpload ranking_upload_hook = nullptr;
+
+void show_ranking_message(const char* text, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    draw_text(16, 16, text, 2);
+    present_frame();
+  }
 }
 
 }  // namespace q4

@@ -1,11 +1,9 @@
 // Replays: the header of replay_buffer, the eight slot files, the check fields a replay
-// checker verifies, playback set-up, and the save and load menus.
+// checker verifies and playback set-up. The save and load menus are screens/replay_menus.
 #pragma once
 #include <cstdint>
 
 namespace q4 {
-
-struct GameMenu;
 
 // Header bytes of replay_buffer and of every replay file.
 constexpr int REPLAY_SCORE = 0;       // 4 bytes, little-endian
@@ -59,13 +57,5 @@ bool replay_get_check(const uint8_t* buffer, ReplayCheck* out);
 // (the category; the main loop turns 3..8 into a score-attack stage at normal difficulty).
 // A header out of range is not played: -1 and GameStats untouched; 0 otherwise.
 int replay_apply_header(const uint8_t* buffer);
-
-// Draws the slot list beside the menu items (slot s on the row of item s).
-void draw_replay_slots(const GameMenu& menu, const ReplaySlotInfo infos[REPLAY_SLOTS]);
-// After a live game without continues: "No" or a slot; the header takes the game's score,
-// character and category and today's date. Returns 0.
-int replay_save_menu(GameMenu& menu);
-// From the title: 2 when a replay was loaded into replay_buffer and set up, 0 otherwise.
-int replay_load_menu(GameMenu& menu);
 
 }  // namespace q4

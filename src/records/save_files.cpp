@@ -6,18 +6,13 @@
 #include <set>
 #include <string>
 
-#include "app/globals.h"
-#include "app/platform.h"
-#include "app/sjis.h"
-#include "app/sound.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/sound.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
+#include "world/stats.h"
 
 namespace q4 {
-
-int32_t config_options[CONFIG_WORDS];
-int32_t play_time[2];
-int32_t play_counts[8];
-int32_t key_config[8];
 
 namespace {
 const char* CONFIG_FILE = "save\\config.dat";

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
+#include "base/present.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "world/map.h"
 #include "world/pools.h"
 

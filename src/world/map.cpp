@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "platform/platform.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
 

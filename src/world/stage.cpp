@@ -1,17 +1,17 @@
 #include "world/stage.h"
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sjis.h"
-#include "app/sound.h"
-#include "enemy/spawn_list.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/present.h"
+#include "base/sound.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "world/assets.h"
 #include "world/map.h"
 #include "world/pools.h"
+#include "world/spawn_list.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4 {
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "app/sound.h"
-#include "player/stats.h"
-#include "records/save_files.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
+#include "base/options.h"
+#include "base/present.h"
+#include "base/sound.h"
+#include "platform/platform.h"
 #include "world/assets.h"
 #include "world/map.h"
+#include "world/stats.h"
 
 namespace q4 {
 

@@ -3,13 +3,13 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include "app/globals.h"
-#include "app/mathutil.h"
-#include "enemy/spawn_list.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "base/mathutil.h"
 #include "world/map.h"
 #include "world/pools.h"
+#include "world/spawn_list.h"
 #include "world/stage_loop.h"
+#include "world/stats.h"
 
 namespace q4 {
 

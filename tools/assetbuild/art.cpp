@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/sjis.h"
+#include "platform/sjis.h"
 #include "build_context.h"
 #include "glyph_source.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "app/sjis.h"
+#include "platform/sjis.h"
 
 namespace q4::assets {
 

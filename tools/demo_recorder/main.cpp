@@ -16,9 +16,10 @@
 #include <system_error>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/platform.h"
+#include "app/piloted_game.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 #include "player/autopilot.h"
 #include "records/replay.h"
 

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "records/name_entry.h"
 #include "records/ranking.h"
+#include "screens/name_entry.h"
+#include "screens/ranking_screens.h"
 
 using namespace q4;
 

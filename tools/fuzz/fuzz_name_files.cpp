@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/platform.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 #include "records/ranking.h"
 #include "records/replay.h"
 

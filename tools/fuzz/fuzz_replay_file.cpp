@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/globals.h"
-#include "player/stats.h"
+#include "base/globals.h"
 #include "records/replay.h"
+#include "world/stats.h"
 
 using namespace q4;
 

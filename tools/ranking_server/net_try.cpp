@@ -2,8 +2,8 @@
 // for trying the upload and the network ranking against a server by hand (or under Xvfb)
 // while the main loop does not reach the title yet. Lives in the game folder like the game.
 #include "app/game.h"
-#include "frontend/title.h"
 #include "records/net_ranking_client.h"
+#include "screens/title.h"
 
 int main() {
   if (q4::start_up() != 0) return 1;

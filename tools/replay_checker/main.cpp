@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/game.h"
-#include "app/globals.h"
-#include "app/platform.h"
-#include "app/sjis.h"
-#include "frontend/pilots.h"
-#include "player/stats.h"
+#include "base/globals.h"
+#include "platform/platform.h"
+#include "platform/sjis.h"
 #include "records/replay.h"
+#include "screens/pilots.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
+#include "world/stats.h"
 
 using namespace q4;
 

@@ -1,0 +1,40 @@
+// A whole game flown by the automatic pilot through the main loop, headless: the attract
+// demo's recording and the pilot's tests.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace q4 {
+
+// A live game of stage 1 flown headless, recorded into replay_buffer as a game is. Needs a
+// platform started with start_up_headless. The pilot flies until the stage is cleared or
+// frame_cap world steps have passed, then stops dodging and shooting so the run ends by itself,
+// as its playback will; after the last life any continue is declined.
+struct PilotedGame {
+  int character = 0;
+  int difficulty = 1;
+  // 1: score attack of stage 1 (normal difficulty, and the run ends with the stage's clear);
+  // 0: a normal game, which after stage 1 goes on to stage 2.
+  int score_attack = 1;
+  int frame_cap = 18000;   // world steps flown before the pilot gives up
+  bool pilot = true;      // false: no input at all, the yardstick for the pilot
+  long flip_limit = 400000;  // a run that has not ended by then is abandoned
+  // Called once after every world step with the steps so far; may read, never change, the game.
+  std::function<void(uint32_t steps)> watch;
+};
+struct PilotedResult {
+  bool ended = false;     // the run ended within the flip limit
+  uint32_t frames = 0;    // world steps recorded (replay_frame - 32)
+  int score = 0;
+  int grazes = 0;
+  int bombs_used = 0;
+  int deaths = 0;
+  uint32_t first_miss = 0;  // world step of the first life or bomb lost to a hit; 0 for none
+  uint32_t flown = 0;       // world steps the pilot flew before giving up
+  bool cleared = false;     // stage 1's boss was beaten
+  int category = 0;         // ranking category of the game, for the replay header
+  uint64_t state_hash = 0;
+};
+PilotedResult play_piloted_game(const PilotedGame& game);
+
+}  // namespace q4

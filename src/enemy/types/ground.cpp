@@ -1,0 +1,391 @@
+// Ground enemies: vehicles and their turrets, fixed guns, crawlers, emplacements, the hangar.
+// All of them ride on the ground layer of the map.
+#include <cstdlib>
+
+#include "base/mathutil.h"
+#include "base/sound.h"
+#include "enemy/framework.h"
+#include "enemy/spawn.h"
+#include "enemy/types.h"
+#include "player/aim.h"
+#include "player/primitives.h"
+#include "world/map.h"
+#include "world/stage_loop.h"
+
+namespace q4 {
+
+namespace {
+constexpr int TILE_ABOVE = -131072;  // a ground enemy sits on its tile, 128 pixels above y 0
+
+bool below_bottom(const ObjectPool& e, int s, int margin) {
+  return e.y[s] > (long long)map_bottom * PX + margin;
+}
+int ship_aim(const WorldPools& w, int s) { return aim_at_ship(w, w.enemies.x[s], w.enemies.y[s]); }
+// Travel direction and start delay of a vehicle from its map parameter.
+int param_value(int param) { return param == 255 ? 4 : param; }
+int param_direction(int param) { return (param_value(param) % 16) * 64; }
+int param_delay(int param) { return (param_value(param) / 16) * 60; }
+
+// A turret made directly on a vehicle or mount, sharing its group.
+int mount_turret(ObjectPool& e, int s, int hp) {
+  const int t = first_free_slot(e, 0);
+  if (t >= e.slot_count) return -1;
+  write_common_defaults(e, t);
+  e.kind[t] = e.sprite[t] = 9;
+  e.state[t] = STATE_ACTIVE;
+  e.hp[t] = e.hp_max[t] = hp;
+  e.half_w[t] = e.half_h[t] = 16;
+  e.layer[t] = e.layer[s];
+  e.hit_class[t] = 2;
+  e.points[t] = 100;
+  e.angle[t] = 256;
+  e.death_sound[t] = 11;
+  e.parent[t] = s;
+  e.children[s][0] = t;
+  e.group[t] = e.group[s];
+  e.x[t] = e.x[s];
+  e.y[t] = e.y[s];
+  return t;
+}
+// The carrier of a turret becomes shootable once the turret is gone.
+void open_when_turret_gone(ObjectPool& e, int s) {
+  const int t = e.children[s][0];
+  const bool turret_on = t >= 0 && t < e.slot_count && e.kind[t] == 9 && e.parent[t] == s &&
+                         e.group[t] == e.group[s] && e.state[t] == STATE_ACTIVE;
+  if (!turret_on) e.hit_class[s] = 2;
+}
+void set_course(ObjectPool& e, int s) {
+  e.vx[s] = e.speed[s] * cos_of(e.angle[s]);
+  e.vy[s] = e.speed[s] * sin_of(e.angle[s]);
+}
+}  // namespace
+
+// ---- Type 8 with turret 9: a vehicle that follows the road, turning where it ends. -------
+void type_8_vehicle(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING: {
+      start_enemy(e, s, {80, 1000, 32, 32, 3, 1, 1, 0, 12});
+      e.speed[s] = 12;
+      e.y[s] += TILE_ABOVE;
+      e.angle[s] = param_direction(e.param[s]);
+      e.age[s] = param_delay(e.param[s]);
+      new_group(e, s);
+      mount_turret(e, s, 30);
+      for (int k = 1; k <= 4; ++k) {
+        const int c = copy_enemy(e, s);
+        if (c < 0) continue;
+        e.age[c] = e.age[s] + 64 * k;
+        new_group(e, c);
+        mount_turret(e, c, 20);
+      }
+      break;
+    }
+    case STATE_ACTIVE:
+      move_with_map(w, e, s);
+      open_when_turret_gone(e, s);
+      if (start_delay(e, s, e.reg19[s])) {
+        animate(e, s, 3, 2);
+        set_course(e, s);
+        move_by_velocity(e, s);
+        // The road ahead: the tile under the point 32 frames on.
+        if (tile_at(ground_layer, ground_layer, e.x[s] + 32 * e.vx[s], e.y[s] + 32 * e.vy[s]) == TILE_NONE) {
+          e.angle[s] = wrap_angle(e.angle[s] + 64);
+          set_course(e, s);
+        }
+      }
+      if (off_map(e, s)) leave_with_group(e, s);
+      break;
+    case STATE_DYING: dying_ground_wreck(w, s); break;
+  }
+}
+
+void type_9_turret(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING: e.state[s] = STATE_ACTIVE; break;
+    case STATE_ACTIVE: {
+      if (follow_parent(e, s, false)) break;
+      const int p = e.parent[s];
+      e.x[s] = e.x[p] + e.tx[s];
+      e.y[s] = e.y[p] + e.ty[s];
+      e.angle[s] = e.draw_angle[s] = ship_aim(w, s);
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % 256;
+      if (e.fire_timer[s] % 8 == 2 && e.fire_timer[s] < 64 && !ship_within(w, s, 128))
+        enemy_fire(muzzle_x(e.x[s], 240, e.angle[s]), muzzle_y(e.y[s], 240, e.angle[s]), 24, e.angle[s], 3, 0, 0);
+      break;
+    }
+    case STATE_DYING: dying_turret_wreck(w, s); break;
+  }
+}
+
+// ---- Type 10: a mount fixed to the map carrying a turret. ---------------------------------
+void type_10_fixed_mount(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {80, 1000, 32, 32, 3, 1, 1, 0, 12});
+      e.y[s] += TILE_ABOVE;
+      new_group(e, s);
+      mount_turret(e, s, 40);
+      break;
+    case STATE_ACTIVE:
+      move_with_map(w, e, s);
+      open_when_turret_gone(e, s);
+      if (off_map(e, s, 262144, 131072, 131072)) leave_with_group(e, s);
+      break;
+    case STATE_DYING: dying_ground_wreck(w, s, 2); break;
+  }
+}
+
+// ---- Type 11: a battery fixed to the map, a string of eight aimed shots. -------------------
+void type_11_battery(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {200, 1000, 32, 32, 3, 2, 1, 0, 12});
+      e.y[s] += TILE_ABOVE;
+      break;
+    case STATE_ACTIVE:
+      move_with_map(w, e, s);
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
+      if (e.fire_timer[s] == 0 && !ship_within(w, s, 128)) {
+        const int a = ship_aim(w, s);
+        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 16 + 2 * k, a, 0, 0, 1);
+      }
+      if (below_bottom(e, s, 65536)) e.state[s] = STATE_FREE;
+      break;
+    case STATE_DYING: dying_ground_wreck(w, s, 2); break;
+  }
+}
+
+// ---- Type 12: a crawler that surges along the ground toward the centre line. --------------
+void type_12_crawler(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {300, 1000, 32, 32, 3, 2, 1, 0, 12});
+      e.y[s] += TILE_ABOVE;
+      e.ax[s] = sign(-e.x[s]);
+      e.mirror[s] = e.ax[s] == -1 ? 1 : 0;
+      break;
+    case STATE_ACTIVE: {
+      e.fire_timer[s] += 1;
+      e.speed[s] = 180 + cos_of(32 * e.fire_timer[s]);
+      e.vx[s] = 2 * e.speed[s] * e.ax[s];
+      move_by_velocity(e, s);
+      move_with_map(w, e, s);
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % 256;
+      animate(e, s, 3, 4);
+      if (e.fire_timer[s] % 4 == 0 && e.fire_timer[s] < 48 && !ship_within(w, s, 128)) {
+        const int mx = e.x[s] + (e.mirror[s] ? -16 : 16) * PX;
+        enemy_fire(mx, e.y[s], 16, ship_aim(w, s) + shuffle(replay_frame) * 4 - 32, 1, 0, 0);
+      }
+      if (off_map(e, s, 262144, 131072, 131072)) e.state[s] = STATE_FREE;
+      break;
+    }
+    case STATE_DYING: dying_turret_wreck(w, s); break;
+  }
+}
+
+// ---- Types 13 and 14: vehicles driving straight along their direction. --------------------
+namespace {
+struct Vehicle {
+  EnemyStart start;
+  int speed, period, window, every, shot_speed, shot_kind;
+};
+constexpr Vehicle vehicle_13 = {{80, 1000, 32, 32, 3, 2, 1, 0, 12}, 16, 128, 96, 6, 24, 8};
+constexpr Vehicle vehicle_14 = {{100, 1000, 32, 32, 3, 2, 1, 0, 12}, 20, 128, 64, 16, 48, 1};
+
+void straight_vehicle(const WorldPools& w, int s, const Vehicle& v) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, v.start);
+      e.y[s] += TILE_ABOVE;
+      e.speed[s] = v.speed;
+      e.angle[s] = param_direction(e.param[s]);
+      e.age[s] = param_delay(e.param[s]);
+      e.reg20[s] = 1;
+      break;
+    case STATE_ACTIVE:
+      if (e.reg20[s] == 0) {
+        // Released by a hangar: the vehicles fan out from its door, a few frames apart.
+        e.reg20[s] = 1;
+        e.speed[s] = v.speed;
+        e.angle[s] = wrap_angle(e.reg83[s] * 114 + 32);
+        e.age[s] = e.reg83[s] * 6;
+      }
+      move_with_map(w, e, s);
+      if (start_delay(e, s, e.reg19[s])) {
+        animate(e, s, 3, 2);
+        e.draw_angle[s] = e.angle[s];
+        set_course(e, s);
+        move_by_velocity(e, s);
+        e.fire_timer[s] = (e.fire_timer[s] + 1) % v.period;
+        if (e.fire_timer[s] % v.every == 0 && e.fire_timer[s] < v.window && !ship_within(w, s, 64))
+          enemy_fire(e.x[s], e.y[s], v.shot_speed, ship_aim(w, s), v.shot_kind, 0, 0);
+      }
+      if (off_map(e, s, 65536, 65536, 131072)) e.state[s] = STATE_FREE;
+      break;
+    case STATE_DYING: dying_ground_wreck(w, s); break;
+  }
+}
+}  // namespace
+
+void type_13_fast_vehicle(const WorldPools& w, int s) { straight_vehicle(w, s, vehicle_13); }
+void type_14_light_vehicle(const WorldPools& w, int s) { straight_vehicle(w, s, vehicle_14); }
+
+// ---- Type 15: an armoured gun fixed to the map: a double fan, then a wide ring. -----------
+void type_15_fortress_gun(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {500, 10000, 32, 32, 3, 1, 1, 0, 12});
+      e.y[s] += TILE_ABOVE;
+      break;
+    case STATE_ACTIVE: {
+      move_with_map(w, e, s);
+      // Its armour opens once it is wholly on screen.
+      if (e.y[s] > (long long)map_top * PX + e.half_h[s] * PX) e.hit_class[s] = 2;
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
+      const int a = ship_aim(w, s);
+      if (e.fire_timer[s] == 0 && !ship_within(w, s, 128))
+        for (int k = 0; k < 8; ++k) {
+          enemy_fire(e.x[s], e.y[s], 32 - k, a + 16 * k, 1, 4 * k, 0);
+          enemy_fire(e.x[s], e.y[s], 32 - k, a - 16 * k, 1, 4 * k, 0);
+        }
+      if (e.fire_timer[s] == 64 && !ship_within(w, s, 128))
+        for (int k = 0; k < 32; ++k) {
+          const int d = std::abs(k % 8 - 4);
+          enemy_fire(e.x[s], e.y[s], 8 + 6 * d, a + 32 * k, 4, 8 * d, 0);
+        }
+      if (off_map(e, s)) e.state[s] = STATE_FREE;
+      break;
+    }
+    case STATE_DYING: dying_ground_wreck(w, s, 2); break;
+  }
+}
+
+// ---- Type 18: a mine pod on the ground that bursts into a ring when destroyed. ------------
+void type_18_mine_pod(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {200, 10000, 32, 32, 3, 2, 1, 0, 12});
+      e.y[s] += TILE_ABOVE;
+      e.anim_frame[s] = shuffle(e.x[s] / PX / 13 + replay_frame) % 4;
+      break;
+    case STATE_ACTIVE:
+      move_with_map(w, e, s);
+      animate(e, s, 3, 4);
+      if (below_bottom(e, s, 65536)) e.state[s] = STATE_FREE;
+      break;
+    case STATE_DYING: {
+      const int t = e.death_timer[s] += 1;
+      e.layer[s] = 1;
+      e.anim_frame[s] = 4;
+      move_with_map(w, e, s);
+      if (t == 1) play_effect(e.death_sound[s]);
+      if (t % 4 == 1 && t < 30) spark_burst(e, s);
+      if (t == 8 && !ship_within(w, s, 64))
+        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 32, 128 * k, 4, 0, 1);
+      if (below_bottom(e, s, 65536)) e.state[s] = STATE_FREE;
+      break;
+    }
+  }
+}
+
+// ---- Type 24: a mid-size emplacement that creeps up against the scroll, streaming fire. ---
+void type_24_emplacement(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {500, 3000, 64, 64, 3, 2, 5, 1, 13});
+      e.y[s] += TILE_ABOVE;
+      new_group(e, s);
+      break;
+    case STATE_ACTIVE: {
+      e.reg20[s] += 1;
+      const int step = e.reg20[s];
+      e.vy[s] = step < 1024 && step % 384 >= 257 ? -384 : 0;
+      move_by_velocity(e, s);
+      move_with_map(w, e, s);
+      animate(e, s, 3, 2);
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
+      const int ft = e.fire_timer[s];
+      const int mx = e.x[s], my = e.y[s] - 32 * PX;
+      const int a = aim_at_ship(w, mx, my);
+      if (ft == 0 && !ship_within(w, s, 128)) {
+        play_effect(27);
+        enemy_fire(mx, my, 64, a, 16, 0, 0);
+      }
+      if (ft % 4 == 0 && ft < 64 && !ship_within_box(w, s, 64))
+        enemy_fire(mx, my, ft / 2 + 16, a + shuffle(replay_frame) * 4 - 32, 1, 0, 0);
+      if (below_bottom(e, s, 131072)) leave_with_group(e, s);
+      break;
+    }
+    case STATE_DYING: {
+      const int t = e.death_timer[s] += 1;
+      e.layer[s] = 1;
+      e.anim_frame[s] = 2;
+      e.age[s] += 1;
+      move_with_map(w, e, s);
+      tumble(e, s);
+      wreck_smoke(e, s);
+      if (t == 1) play_effect(e.death_sound[s]);
+      if (t % 4 == 1 && t < 90) spark_burst(e, s);
+      if (t == 90) {
+        explode(e.x[s], e.y[s], 48, 48, 0, 0, 0);
+        play_effect(e.death_sound[s]);
+      }
+      if (below_bottom(e, s, 65536)) leave_with_group(e, s);
+      break;
+    }
+  }
+}
+
+// ---- Type 42: a vehicle hangar. Harmless while it stands; destroyed, it lets nine vehicles
+// loose. -----------------------------------------------------------------------------------
+void type_42_hangar(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      start_enemy(e, s, {1000, 10000, 100, 100, 4, 2, 8, 1, 13});
+      e.x[s] -= 32768;
+      e.y[s] -= 163840;
+      new_group(e, s);
+      break;
+    case STATE_ACTIVE:
+      move_with_map(w, e, s);
+      if (below_bottom(e, s, 262144)) leave_with_group(e, s);
+      break;
+    case STATE_DYING: {
+      e.layer[s] = 1;
+      e.alpha[s] = 0;
+      move_with_map(w, e, s);
+      const int t = e.death_timer[s] += 1;
+      if (t == 1) {
+        play_effect(SLOT_BLAST);
+        kill_group(e, s);
+      }
+      if (t == 2)
+        for (int i = 0; i < 9; ++i) spawn_child_enemy(e, 13, s, -1, i, 10);
+      if (t < 60 && t % 4 == 1) {
+        const int hw = e.half_w[s], hh = e.half_h[s];
+        const int x = e.x[s] - hw * PX + 2 * (random() % hw) * PX;
+        const int y = e.y[s] - hh * PX + 2 * (random() % hh) * PX;
+        explode(x, y, 2, 8, 0, 0, 2);
+        if (random() % 3 == 0) play_effect(SLOT_CRACKLE);
+      }
+      if (t == 60) {
+        explode(e.x[s], e.y[s], 48, 48, 0, 0, 2);
+        play_effect(e.death_sound[s]);
+      }
+      if (below_bottom(e, s, 131072)) leave_with_group(e, s);
+      break;
+    }
+  }
+}
+
+}  // namespace q4

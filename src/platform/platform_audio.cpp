@@ -1,0 +1,593 @@
+// Sound playback on SDL2_mixer.
+//
+// A sound owns one mixer channel per playback buffer and uses them in turn, so it can overlap
+// itself. Without an audio device (none present, or a headless run) nothing is opened: the
+// buffers keep time by the platform clock and the sound's length, so the game gets the same
+// handles and the same "still playing" answers with or without sound.
+//
+// Compressed sounds (load mode 2) keep their file bytes and are decoded by a worker thread, so
+// loading a two-minute track costs a file read; a play that comes before its decode is
+// finished starts as soon as the decode is done, without stalling the frame.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/platform_stats.h"
+
+namespace q4 {
+namespace plat {
+namespace {
+
+constexpr int kHandleBase = 0x4000;  // never 0: the game's sound slots use 0 for "empty"
+constexpr int kMaxBuffers = 16;
+constexpr int kMaxChannels = 512;
+constexpr int kMixRate = 44100;
+
+// A compressed sound on its way to samples. Guarded by Audio::mu except `bytes`, which
+// belongs to the worker once taken off the queue.
+struct Decode {
+  std::vector<unsigned char> bytes;
+  bool cancelled = false;
+  bool done = false;
+};
+
+struct Voice {  // one playback buffer
+  int channel = -1;      // mixer channel, -1 without a device
+  bool active = false;   // started and not stopped since
+  bool deferred = false; // asked to play before its sound was decoded
+  bool loop = false;
+  int start_ms = 0;      // clock when it started
+  int offset_ms = 0;     // where in the sound it started
+  int resume_ms = 0;     // where a stop left it, for a play that is not from the top
+  Mix_Chunk view{};      // the sound from offset_ms on; touched only while the channel is halted
+};
+
+struct Sound {
+  int length_ms = 0;
+  int volume = 255;
+  int loop_ms = 0;
+  int next = 0;
+  std::vector<Voice> voices;
+  Mix_Chunk* pcm = nullptr;
+  std::shared_ptr<Decode> decode;
+  // Views of the loop part; the mixer may still read an old one, so they live as long as the sound.
+  std::vector<std::unique_ptr<Mix_Chunk>> loop_views;
+  Mix_Chunk* loop_view = nullptr;
+};
+
+struct Audio {
+  std::mutex mu;
+  bool device = false;
+  int load_mode = 0;
+  int rate = kMixRate;
+  int frame_bytes = 4;
+  int next_handle = kHandleBase;  // handles are never reused, even across restarts
+  std::map<int, std::unique_ptr<Sound>> sounds;
+  std::vector<int> free_channels;
+  int channels = 0;
+  // decoder
+  std::thread worker;
+  std::condition_variable cv, idle;
+  std::deque<std::pair<int, std::shared_ptr<Decode>>> queue;
+  int decoding = 0;
+  bool stopping = false;
+
+  // Stops and joins the decoder; `lk` holds `mu` before and after.
+  void stop_worker(std::unique_lock<std::mutex>& lk) {
+    if (!worker.joinable()) return;
+    stopping = true;
+    cv.notify_all();
+    lk.unlock();
+    worker.join();
+    lk.lock();
+  }
+
+  // Reached when the program exits without shutting the platform down (Xlib exits the process
+  // when the display goes away): the worker must be stopped first, or destroying the condition
+  // it waits on blocks the exit for ever.
+  ~Audio() {
+    std::unique_lock<std::mutex> lk(mu);
+    stop_worker(lk);
+  }
+};
+
+Audio& audio() {
+  static Audio a;
+  return a;
+}
+
+// What a channel plays once its current chunk ends: the loop part of a looping sound. Read and
+// cleared by the mixer's finished callback, which runs under the mixer's own lock.
+std::array<std::atomic<Mix_Chunk*>, kMaxChannels> g_chain{};
+
+void SDLCALL channel_finished(int channel) {
+  if (channel < 0 || channel >= kMaxChannels) return;
+  Mix_Chunk* next = g_chain[channel].exchange(nullptr);
+  // Starting the loop part from here keeps the seam gapless: the mixer goes on filling the
+  // same output block with the new chunk.
+  if (next) Mix_PlayChannel(channel, next, -1);
+}
+
+// 0..255 to the mixer's 0..128, linear in amplitude; rounded up so that a quiet nonzero
+// setting is never silent.
+int mix_volume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 254) / 255; }
+
+uint32_t le32(const unsigned char* p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+uint64_t le64(const unsigned char* p) { return (uint64_t)le32(p) | (uint64_t)le32(p + 4) << 32; }
+
+// Length of an Ogg Vorbis stream without decoding it: the sample rate comes from the
+// identification header, the sample count from the granule position of the stream's last page.
+int ogg_length_ms(const std::vector<unsigned char>& f) {
+  const size_t n = f.size();
+  if (n < 28 || std::memcmp(f.data(), "OggS", 4) != 0) return -1;
+  const size_t body = 27 + (size_t)f[26];
+  if (body + 16 > n || std::memcmp(&f[body], "\x01vorbis", 7) != 0) return -1;
+  const uint32_t rate = le32(&f[body + 12]);
+  const uint32_t serial = le32(&f[14]);
+  if (rate == 0) return -1;
+  for (size_t i = n - 27 + 1; i-- > 0;) {
+    if (f[i] != 'O' || std::memcmp(&f[i], "OggS", 4) != 0 || f[i + 4] != 0) continue;
+    if (le32(&f[i + 14]) != serial) continue;
+    const uint64_t granule = le64(&f[i + 6]);
+    if (granule == ~(uint64_t)0) continue;  // a page where no packet ends
+    return (int)std::min<uint64_t>(granule * 1000 / rate, INT32_MAX);
+  }
+  return -1;
+}
+
+int wav_length_ms(const std::vector<unsigned char>& f) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(f.data(), (int)f.size()), 1, &spec, &buf, &len)) return -1;
+  SDL_FreeWAV(buf);
+  const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  if (frame <= 0 || spec.freq <= 0) return -1;
+  return (int)((uint64_t)(len / frame) * 1000 / (uint64_t)spec.freq);
+}
+
+int length_ms_of(const std::vector<unsigned char>& f) {
+  if (f.size() >= 12 && std::memcmp(f.data(), "RIFF", 4) == 0 && std::memcmp(&f[8], "WAVE", 4) == 0)
+    return wav_length_ms(f);
+  if (f.size() >= 4 && std::memcmp(f.data(), "OggS", 4) == 0) return ogg_length_ms(f);
+  return -1;
+}
+
+bool read_file(const std::string& path, std::vector<unsigned char>& out) {
+  FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) return false;
+  bool ok = std::fseek(fp, 0, SEEK_END) == 0;
+  long size = ok ? std::ftell(fp) : -1;
+  ok = ok && size >= 0 && std::fseek(fp, 0, SEEK_SET) == 0;
+  if (ok) {
+    out.resize((size_t)size);
+    ok = size == 0 || std::fread(out.data(), 1, (size_t)size, fp) == (size_t)size;
+  }
+  std::fclose(fp);
+  return ok;
+}
+
+Mix_Chunk* decode_bytes(const std::vector<unsigned char>& bytes) {
+  return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
+}
+
+Sound* find(int handle) {
+  auto& s = audio().sounds;
+  auto it = s.find(handle);
+  return it == s.end() ? nullptr : it->second.get();
+}
+
+// ---- time ----
+
+// Where a started voice is now, by the clock: once through, then round the loop part.
+int position_ms(const Sound& s, const Voice& v, int now) {
+  const long long elapsed = (long long)v.offset_ms + std::max(0, now - v.start_ms);
+  if (elapsed < s.length_ms) return (int)elapsed;
+  if (!v.loop) return s.length_ms;
+  const int from = s.loop_ms < s.length_ms ? s.loop_ms : 0;
+  const int span = s.length_ms - from;
+  if (span <= 0) return 0;
+  return from + (int)((elapsed - s.length_ms) % span);
+}
+
+bool uses_mixer(const Sound& s, const Voice& v) { return audio().device && s.pcm && v.channel >= 0; }
+
+bool busy(const Sound& s, const Voice& v, int now) {
+  if (!v.active) return false;
+  if (v.deferred || v.loop) return true;  // loops end only when stopped
+  if (uses_mixer(s, v)) return Mix_Playing(v.channel) != 0;
+  return (long long)v.offset_ms + (now - v.start_ms) < s.length_ms;
+}
+
+// ---- mixer ----
+
+size_t byte_offset(const Audio& a, const Mix_Chunk* pcm, int ms) {
+  const size_t frames = (size_t)((long long)std::max(0, ms) * a.rate / 1000);
+  return std::min<size_t>(frames * (size_t)a.frame_bytes, pcm->alen);
+}
+
+void halt(Voice& v) {
+  if (!audio().device || v.channel < 0) return;
+  g_chain[v.channel].store(nullptr);
+  Mix_HaltChannel(v.channel);
+}
+
+// The view of the loop part for the current loop point (the whole sound for 0).
+void update_loop_view(Sound& s) {
+  Audio& a = audio();
+  if (!s.pcm) return;
+  Mix_Chunk* old = s.loop_view;
+  const size_t off = byte_offset(a, s.pcm, s.loop_ms < s.length_ms ? s.loop_ms : 0);
+  if (off == 0) {
+    s.loop_view = s.pcm;
+  } else {
+    auto view = std::make_unique<Mix_Chunk>();
+    view->allocated = 0;
+    view->abuf = s.pcm->abuf + off;
+    view->alen = s.pcm->alen - (Uint32)off;
+    view->volume = MIX_MAX_VOLUME;
+    s.loop_view = view.get();
+    s.loop_views.push_back(std::move(view));
+  }
+  // Voices still on their first pass pick up the new loop part when they get there.
+  if (old && old != s.loop_view)
+    for (Voice& v : s.voices)
+      if (v.channel >= 0) {
+        Mix_Chunk* expected = old;
+        g_chain[v.channel].compare_exchange_strong(expected, s.loop_view);
+      }
+}
+
+void start_mixer(Sound& s, Voice& v) {
+  Audio& a = audio();
+  if (!uses_mixer(s, v)) return;
+  halt(v);
+  Mix_Chunk* first = s.pcm;
+  const size_t off = byte_offset(a, s.pcm, v.offset_ms);
+  if (off > 0 && off < s.pcm->alen) {
+    v.view = Mix_Chunk{0, s.pcm->abuf + off, s.pcm->alen - (Uint32)off, MIX_MAX_VOLUME};
+    first = &v.view;
+  }
+  Mix_Volume(v.channel, mix_volume(s.volume));
+  if (v.loop) g_chain[v.channel].store(s.loop_view);
+  if (Mix_PlayChannel(v.channel, first, 0) < 0) g_chain[v.channel].store(nullptr);
+}
+
+bool decode_pending(const Sound& s) { return s.decode != nullptr; }
+
+void start(Sound& s, Voice& v, int offset_ms, bool loop, int now) {
+  halt(v);
+  v.active = true;
+  v.loop = loop;
+  v.offset_ms = std::clamp(offset_ms, 0, std::max(0, s.length_ms));
+  v.resume_ms = 0;
+  v.start_ms = now;
+  v.deferred = decode_pending(s);
+  if (!v.deferred) start_mixer(s, v);
+}
+
+void stop(Sound& s, Voice& v, int now) {
+  if (busy(s, v, now)) {
+    int at = v.deferred ? v.offset_ms : position_ms(s, v, now);
+    v.resume_ms = (!v.loop && at >= s.length_ms) ? 0 : at;
+  }
+  v.active = false;
+  v.deferred = false;
+  halt(v);
+}
+
+// Samples have arrived (or the decode failed: the sound then keeps time silently).
+void install(Sound& s, Mix_Chunk* pcm) {
+  Audio& a = audio();
+  s.decode.reset();
+  s.pcm = pcm;
+  if (pcm) {
+    s.length_ms = (int)((long long)(pcm->alen / (Uint32)a.frame_bytes) * 1000 / a.rate);
+    update_loop_view(s);
+  }
+  const int now = GetMilliseconds();
+  for (Voice& v : s.voices)
+    if (v.active && v.deferred) {
+      v.deferred = false;
+      v.start_ms = now;
+      start_mixer(s, v);
+    }
+}
+
+void worker_main() {
+  // Decoding ahead must not slow the frame loop (or start-up) on a machine with few cores.
+  setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
+  Audio& a = audio();
+  std::unique_lock<std::mutex> lk(a.mu);
+  for (;;) {
+    a.cv.wait(lk, [&] { return a.stopping || !a.queue.empty(); });
+    if (a.stopping) break;
+    auto [handle, job] = a.queue.front();
+    a.queue.pop_front();
+    if (job->cancelled) continue;
+    ++a.decoding;
+    lk.unlock();
+    Mix_Chunk* pcm = decode_bytes(job->bytes);  // nobody else touches the bytes meanwhile
+    lk.lock();
+    --a.decoding;
+    job->done = true;
+    std::vector<unsigned char>().swap(job->bytes);
+    Sound* s = job->cancelled ? nullptr : find(handle);
+    if (s && s->decode == job) {
+      if (!pcm) std::fprintf(stderr, "sound: cannot decode sound %d: %s\n", handle, Mix_GetError());
+      install(*s, pcm);
+    } else if (pcm) {
+      Mix_FreeChunk(pcm);
+    }
+    if (a.queue.empty() && a.decoding == 0) a.idle.notify_all();
+  }
+}
+
+void reserve_channels(Sound& s) {
+  Audio& a = audio();
+  for (Voice& v : s.voices) {
+    if (a.free_channels.empty() && a.channels < kMaxChannels) {
+      const int grown = std::min(kMaxChannels, a.channels + std::max<int>(8, (int)s.voices.size()));
+      Mix_AllocateChannels(grown);
+      for (int ch = grown - 1; ch >= a.channels; --ch) a.free_channels.push_back(ch);
+      a.channels = grown;
+    }
+    // Past the limit a buffer stays silent but still keeps time.
+    if (a.free_channels.empty()) break;
+    v.channel = a.free_channels.back();
+    a.free_channels.pop_back();
+    Mix_Volume(v.channel, mix_volume(s.volume));
+  }
+}
+
+void release(Sound& s) {
+  Audio& a = audio();
+  for (Voice& v : s.voices) {
+    halt(v);
+    if (v.channel >= 0) a.free_channels.push_back(v.channel);
+    v.channel = -1;
+  }
+  if (s.decode) {
+    s.decode->cancelled = true;
+    s.decode.reset();
+  }
+  if (s.pcm) Mix_FreeChunk(s.pcm);
+  s.pcm = nullptr;
+}
+
+}  // namespace
+
+int audio_init() {
+  Audio& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  a.device = false;
+  a.load_mode = 0;
+  a.stopping = false;
+  // Tests and tools run without a device so that timing follows the virtual clock.
+  if (core().headless) return 0;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "sound: no audio (%s); playing silently\n", SDL_GetError());
+    return 0;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+  }
+  int rate = kMixRate, channels = 2;
+  Uint16 format = AUDIO_S16SYS;
+  Mix_QuerySpec(&rate, &format, &channels);
+  a.rate = rate > 0 ? rate : kMixRate;
+  a.frame_bytes = std::max(1, SDL_AUDIO_BITSIZE(format) / 8 * channels);
+  a.channels = Mix_AllocateChannels(0);
+  a.free_channels.clear();
+  for (auto& c : g_chain) c.store(nullptr);
+  Mix_ChannelFinished(channel_finished);
+  a.device = true;
+  a.worker = std::thread(worker_main);
+  return 0;
+}
+
+void audio_shutdown() {
+  Audio& a = audio();
+  std::unique_lock<std::mutex> lk(a.mu);
+  a.stop_worker(lk);
+  for (auto& [handle, s] : a.sounds) release(*s);
+  a.sounds.clear();
+  a.queue.clear();
+  a.free_channels.clear();
+  a.channels = 0;
+  a.decoding = 0;
+  a.idle.notify_all();
+  if (a.device) {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  for (auto& c : g_chain) c.store(nullptr);
+  a.device = false;
+  a.stopping = false;
+  a.load_mode = 0;
+}
+
+AudioStats audio_stats() {
+  Audio& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  AudioStats st;
+  st.device = a.device;
+  st.sounds = (int)a.sounds.size();
+  for (auto& [handle, s] : a.sounds) {
+    for (const Voice& v : s->voices) st.channels += v.channel >= 0;
+    if (s->pcm) st.bytes += s->pcm->alen;
+    if (s->decode) {
+      st.bytes += (long long)s->decode->bytes.size();
+      ++st.pending_decodes;
+    }
+  }
+  return st;
+}
+
+void audio_wait_decodes() {
+  Audio& a = audio();
+  std::unique_lock<std::mutex> lk(a.mu);
+  a.idle.wait(lk, [&] { return !a.worker.joinable() || (a.queue.empty() && a.decoding == 0); });
+}
+
+}  // namespace plat
+
+using plat::audio;
+
+// 2 keeps compressed sounds compressed until they are needed; 0 decodes while loading.
+int SetSoundLoadMode(int mode) {
+  std::lock_guard<std::mutex> lk(audio().mu);
+  audio().load_mode = mode;
+  return 0;
+}
+
+int LoadSound(const char* file, int buffers, int) {
+  if (!file) return -1;
+  auto& a = audio();
+  std::vector<unsigned char> bytes;
+  if (!plat::read_file(plat::resolve(file), bytes)) return -1;
+  const int length = plat::length_ms_of(bytes);
+  if (length < 0) {
+    std::fprintf(stderr, "sound: not a WAV or Ogg Vorbis file: %s\n", file);
+    return -1;
+  }
+  auto s = std::make_unique<plat::Sound>();
+  s->length_ms = length;
+  s->voices.resize((size_t)std::clamp(buffers, 1, plat::kMaxBuffers));
+  std::lock_guard<std::mutex> lk(a.mu);
+  const int handle = a.next_handle;
+  if (a.device) {
+    if (a.load_mode == 0) {
+      s->pcm = plat::decode_bytes(bytes);
+      if (!s->pcm) {
+        std::fprintf(stderr, "sound: cannot decode %s: %s\n", file, Mix_GetError());
+        return -1;
+      }
+      plat::install(*s, s->pcm);
+    } else {
+      s->decode = std::make_shared<plat::Decode>();
+      s->decode->bytes = std::move(bytes);
+      a.queue.emplace_back(handle, s->decode);
+      a.cv.notify_one();
+    }
+    plat::reserve_channels(*s);
+  }
+  ++a.next_handle;
+  a.sounds.emplace(handle, std::move(s));
+  return handle;
+}
+
+int PlaySoundHandle(int handle, int play_type, int from_top) {
+  auto& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  plat::Sound* s = plat::find(handle);
+  if (!s) return -1;
+  const int now = GetMilliseconds();
+  plat::Voice& v = s->voices[(size_t)s->next];
+  const bool loop = play_type == PLAY_LOOP;
+  if (plat::busy(*s, v, now)) {
+    if (!from_top) return 0;
+    plat::start(*s, v, 0, loop, now);
+  } else {
+    plat::start(*s, v, from_top ? 0 : v.resume_ms, loop, now);
+  }
+  s->next = (s->next + 1) % (int)s->voices.size();
+  if (v.deferred) {
+    // Wanted now: decode it before anything merely preloaded.
+    auto it = std::find_if(a.queue.begin(), a.queue.end(),
+                           [&](const auto& job) { return job.first == handle; });
+    if (it != a.queue.end() && it != a.queue.begin()) {
+      auto job = *it;
+      a.queue.erase(it);
+      a.queue.push_front(job);
+    }
+  }
+  return 0;
+}
+
+int StopSoundHandle(int handle) {
+  auto& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  plat::Sound* s = plat::find(handle);
+  if (!s) return -1;
+  const int now = GetMilliseconds();
+  for (plat::Voice& v : s->voices) plat::stop(*s, v, now);
+  return 0;
+}
+
+int IsSoundPlaying(int handle) {
+  auto& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  plat::Sound* s = plat::find(handle);
+  if (!s) return 0;
+  const int now = GetMilliseconds();
+  for (const plat::Voice& v : s->voices)
+    if (plat::busy(*s, v, now)) return 1;
+  return 0;
+}
+
+int SetSoundVolume(int volume, int handle) {
+  auto& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  plat::Sound* s = plat::find(handle);
+  if (!s) return -1;
+  s->volume = std::clamp(volume, 0, 255);
+  for (const plat::Voice& v : s->voices)
+    if (v.channel >= 0) Mix_Volume(v.channel, plat::mix_volume(s->volume));
+  return 0;
+}
+
+// A loop point at or past the end loops the whole sound.
+int SetSoundLoopPoint(int milliseconds, int handle) {
+  auto& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  plat::Sound* s = plat::find(handle);
+  if (!s) return -1;
+  s->loop_ms = std::max(0, milliseconds);
+  plat::update_loop_view(*s);
+  return 0;
+}
+
+int DeleteSound(int handle, int) {
+  auto& a = audio();
+  std::lock_guard<std::mutex> lk(a.mu);
+  auto it = a.sounds.find(handle);
+  if (it == a.sounds.end()) return -1;
+  plat::release(*it->second);
+  a.queue.erase(std::remove_if(a.queue.begin(), a.queue.end(),
+                               [&](const auto& job) { return job.first == handle; }),
+                a.queue.end());
+  a.sounds.erase(it);
+  if (a.queue.empty() && a.decoding == 0) a.idle.notify_all();
+  return 0;
+}
+
+}  // namespace q4

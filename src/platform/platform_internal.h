@@ -1,0 +1,69 @@
+// Shared between the platform layer's own files only; the game includes platform.h.
+#pragma once
+#include <SDL.h>
+#include <string>
+
+#include "platform/headless.h"
+
+namespace q4::plat {
+
+struct WindowSettings {
+  bool windowed = false;  // the platform starts full screen unless told otherwise
+  bool resizable = false;
+  double scale = 1.0;
+  std::string title_utf8 = "Quorvan4";
+};
+
+struct Core {
+  bool started = false;
+  bool headless = false;
+  bool headless_render = false;  // headless: draw into an off-screen surface too
+  bool window_closed = false;
+  std::string root;              // the program's folder, ending with '/'
+  WindowSettings window;
+  // headless clock and input
+  int virtual_ms = 0;
+  int scripted_mask = 0;
+  bool scripted_keys[256] = {};
+};
+Core& core();
+
+// Game path ("data\\x.bmp") to a host path under the program's folder.
+std::string resolve(const char* game_path);
+// Shift-JIS bytes to UTF-8 for SDL (titles, system text, message boxes).
+std::string utf8(const char* sjis);
+
+// Each area of the platform starts and stops with the platform; 0 or -1.
+int video_init();
+void video_shutdown();
+bool video_pump_events();  // false once the window was closed
+int video_key_down(int scan_code);
+int video_input_mask();
+int audio_init();  // never fails the platform: no device means silence
+void audio_shutdown();
+int text_init();
+void text_shutdown();
+
+// Owned by the video back end, used by the system-text back end: the renderer drawing the
+// 640 x 480 logical screen (nullptr when nothing is rendered, as in a plain headless run),
+// the sprite batch to flush before drawing anything else, and the current blend state.
+SDL_Renderer* renderer();
+void flush_batch();
+struct BlendState {
+  int mode = 0, param = 255;
+  int tint_r = 255, tint_g = 255, tint_b = 255;
+};
+const BlendState& blend_state();
+
+// Every draw call reports itself here (counters always, the log when recording).
+void note_draw(const headless::DrawRecord& record);
+bool recording();
+headless::Counters& mutable_counters();  // clears, flips, batches
+
+// What the frame drew, as one number: every draw call and every state change that alters
+// pixels is mixed in. Two frames with the same signature show the same picture, so the
+// window need not be presented again (an idle screen then costs next to nothing).
+void mix_frame_signature(const void* bytes, size_t size);
+uint64_t take_frame_signature();  // the frame's signature; starts the next one
+
+}  // namespace q4::plat
