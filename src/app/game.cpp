@@ -9,6 +9,7 @@
 #include "enemy/framework.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 #include "platform/sjis.h"
 #include "player/effects.h"
 #include "player/ship.h"
@@ -80,8 +81,12 @@ int start_up_headless(const char* game_folder) {
 }
 
 int start_up() {
-  // The full-screen question comes before the platform starts.
-  if (AskYesNo(SJ("フルスクリーンで起動しますか？"), SJ("Quorvan４")) != 1) {
+  // The full-screen question comes before the platform starts. Closing it (or a SIGTERM while
+  // it is up) ends the program as closing the game does; an unreachable display is no answer.
+  const int full_screen = AskYesNo(SJ("フルスクリーンで起動しますか？"), SJ("Quorvan４"));
+  if (full_screen == ASK_CLOSED) exit_program(0);
+  if (full_screen == ASK_NO_DISPLAY) return -1;
+  if (full_screen != 1) {
     ChangeWindowMode(1);
     SetWindowResizable(1);
     SetWindowScale(1.0);
@@ -200,7 +205,9 @@ void main_loop_once() {
 }
 
 int run_game() {
-  if (start_up() != 0) return -1;
+  // A platform that cannot start (the reason is on stderr) ends the program with the usual
+  // failure status; -1 would read as 255 in a shell.
+  if (start_up() != 0) return 1;
   // Esc, a closed window or the title's exit item end the program from inside.
   for (;;) main_loop_once();
 }

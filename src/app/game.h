@@ -8,8 +8,10 @@ namespace q4 {
 // The two marker words of data\q4.dat: all-ages edition, full edition.
 extern const char* const EDITION_WORDS[2];
 int read_edition();
-// Start-up steps up to the start prompt; -1 when the platform cannot start.
+// Start-up steps up to the start prompt; -1 when the platform cannot start. Closing the
+// full-screen question ends the program (status 0).
 int start_up();
+// The program: start-up, then the main loop for ever; 1 when start-up fails.
 int run_game();
 // Plugs the ship, shots, bullets, effects, items, enemies and stage drawing into the stage loop.
 void install_game_hooks();

@@ -91,7 +91,11 @@ int SetSoundLoopPoint(int milliseconds, int handle);
 int DeleteSound(int handle, int flag = 0);
 
 // ---- message boxes ----
-// Yes/No question: 1 for Yes, 0 for No. Without a display: No.
+// Yes/No question: 1 for Yes, 0 for No; No also where no box can be drawn (headless, a driver
+// named that shows nothing, no font). ASK_CLOSED: the box was closed or the program was told to
+// quit (SIGTERM) without an answer. ASK_NO_DISPLAY: the display could not be reached (the reason
+// is on standard error).
+enum : int { ASK_NO_DISPLAY = -1, ASK_CLOSED = -2 };
 int AskYesNo(const char* text, const char* title);
 // OK notice. Without a display: written to standard error.
 void ShowNotice(const char* text, const char* title);

@@ -58,11 +58,16 @@ void fill(SDL_Renderer* r, SDL_Rect rect, Uint8 red, Uint8 green, Uint8 blue) {
   SDL_RenderFillRect(r, &rect);
 }
 
-// Runs the box; the answer of the button taken, or -1 when no box could be shown.
+// What run_box gives instead of a button's answer.
+constexpr int kNoBox = -1;      // nothing to draw it with
+constexpr int kNoDisplay = -2;  // the display did not answer (start_video said why)
+constexpr int kClosed = -3;     // closed, or the program told to quit, before any answer
+
+// Runs the box; the answer of the button taken, or one of the above.
 int run_box(const std::string& text, const std::string& title, bool yes_no) {
   bool own_video = false;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    if (plat::start_video() != 0) return kNoDisplay;
     own_video = true;
   }
   auto quit_video = [&] {
@@ -71,11 +76,11 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen")) {
     quit_video();
-    return -1;
+    return kNoBox;
   }
   if (TTF_Init() != 0) {
     quit_video();
-    return -1;
+    return kNoBox;
   }
   TTF_Font* font = nullptr;
   for (const char* path : kFontPaths)
@@ -83,7 +88,7 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
   if (!font) {
     TTF_Quit();
     quit_video();
-    return -1;
+    return kNoBox;
   }
 
   SDL_Window* game = plat::main_window();
@@ -99,7 +104,7 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
     TTF_CloseFont(font);
     TTF_Quit();
     quit_video();
-    return -1;
+    return kNoBox;
   }
 
   std::vector<Button> buttons;
@@ -131,12 +136,15 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
   SDL_RaiseWindow(win);
   Uint32 id = SDL_GetWindowID(win);
 
-  int selected = 0, pressed = -1, answer = -1;
+  int selected = 0, pressed = -1, answer = kNoBox;
   bool redraw = true;
   std::vector<SDL_Event> for_game;  // the game window's own events wait for the box
   const int cancel = yes_no ? 0 : 1;
+  // A question closed unanswered is not a No: the caller decides (the start-up question ends
+  // the program). A notice closed has been seen.
+  const int closed = yes_no ? kClosed : 1;
   const int count = (int)buttons.size();
-  while (answer < 0) {
+  while (answer == kNoBox) {
     if (redraw) {
       fill(r, SDL_Rect{0, 0, win_w, win_h}, 240, 240, 240);
       fill(r, SDL_Rect{0, by - kMargin / 2, win_w, win_h}, 225, 225, 225);
@@ -166,15 +174,15 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 100)) continue;
     switch (e.type) {
-      case SDL_QUIT:
+      case SDL_QUIT:  // also SIGTERM and SIGINT
         if (game) for_game.push_back(e);
-        else answer = cancel;
+        else answer = closed;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != id) {
           for_game.push_back(e);
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          answer = cancel;
+          answer = closed;
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    e.window.event == SDL_WINDOWEVENT_SHOWN) {
           redraw = true;
@@ -245,8 +253,12 @@ bool can_show_box() { return !plat::core().headless; }
 
 int AskYesNo(const char* text, const char* title) {
   if (!can_show_box()) return 0;
-  int answer = run_box(plat::utf8(text), plat::utf8(title), true);
-  return answer == 1 ? 1 : 0;
+  switch (run_box(plat::utf8(text), plat::utf8(title), true)) {
+    case 1: return 1;
+    case kClosed: return ASK_CLOSED;
+    case kNoDisplay: return ASK_NO_DISPLAY;
+    default: return 0;
+  }
 }
 
 void ShowNotice(const char* text, const char* title) {

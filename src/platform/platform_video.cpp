@@ -525,10 +525,7 @@ int video_init() {
 
   // A desktop-sized full screen must not vanish when a message box takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "video: %s\n", SDL_GetError());
-    return -1;
-  }
+  if (start_video() != 0) return -1;
   s.video_subsystem = true;
   const WindowSettings& ws = c.window;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -7,6 +7,11 @@ namespace q4::plat {
 // The game window, nullptr before InitPlatform and when headless.
 SDL_Window* main_window();
 
+// Starts SDL video on a display the player can see: only a driver showing on the configured
+// display is taken (any driver when one is named with SDL_VIDEODRIVER), and a display that
+// does not answer is tried again for about 2.5 s. 0, or -1 once the reason is on stderr.
+int start_video();
+
 // Input-mask bits of a keyboard state array (indexed by SDL scancode, as SDL_GetKeyboardState).
 int keyboard_mask(const Uint8* keys, int key_count);
 // Directions of an analogue stick (SDL axis values, y grows downward), with the dead zone.

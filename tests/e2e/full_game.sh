@@ -112,7 +112,8 @@ lost=
 end=$(( $(date +%s) + 150 ))
 i=0
 while [ "$(date +%s)" -lt "$end" ]; do
-  for k in Up Left Right; do xdotool keydown $k; sleep 0.25; xdotool keyup $k; done
+  xdotool keydown Up sleep 0.25 keyup Up keydown Left sleep 0.25 keyup Left \
+    keydown Right sleep 0.25 keyup Right
   shot "$WIN" "$WORK/frame.png" || continue
   i=$((i + 1))
   [ $((i % 8)) -eq 1 ] && keep_shot "05_play_$i"

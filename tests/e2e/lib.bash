@@ -30,23 +30,45 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_window NAME [seconds] -> prints the window id
+# game_report: how the game stands and what it wrote to stderr, for a failure message
+game_report() {
+  # Its status is left for wait_exit (this may run in a subshell, which cannot collect it).
+  if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    echo "the game is no longer running" >&2
+  fi
+  [ -s "$WORK/stderr" ] && { echo "--- the game's stderr:" >&2; cat "$WORK/stderr" >&2; echo "---" >&2; }
+  return 0
+}
+
+# wait_window NAME [seconds] -> prints the window id. One xdotool waits (a single X connection
+# polling twice a second) rather than a new one every few milliseconds: a burst of connections
+# is what a busy X server refuses now and then. Gives up early when the game has ended.
 wait_window() {
-  local name=$1 limit=${2:-10} id
-  for _ in $(seq $((limit * 20))); do
-    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
+  local name=$1 limit=${2:-10} helper id
+  timeout "$limit" xdotool search --sync --onlyvisible --name "$name" >"$WORK/found" 2>/dev/null &
+  helper=$!
+  while kill -0 "$helper" 2>/dev/null; do
+    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+      kill "$helper" 2>/dev/null || true
+      break
+    fi
+    sleep 0.1
   done
+  wait "$helper" 2>/dev/null || true
+  id=$(head -1 "$WORK/found")
+  [ -n "$id" ] && { echo "$id"; return 0; }
   echo "window '$name' did not appear" >&2
+  game_report
   return 1
 }
 
-# press WINDOW KEY...: focus and hold each key long enough for once-a-frame polling
+# press WINDOW KEY...: focus and hold each key long enough for once-a-frame polling; the keys go
+# through one xdotool, one X connection
 press() {
-  local win=$1; shift
+  local win=$1 k cmd=(); shift
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  for k in "$@"; do xdotool keydown "$k"; sleep 0.06; xdotool keyup "$k"; sleep 0.03; done
+  for k in "$@"; do cmd+=(keydown "$k" sleep 0.06 keyup "$k" sleep 0.03); done
+  xdotool "${cmd[@]}"
 }
 
 # shot WINDOW FILE: a screenshot of the window
@@ -74,8 +96,11 @@ answer_question() {
   for _ in 1 2 3; do
     box=$(question_box)
     [ -n "$box" ] && press "$box" "$key"
-    win=$(wait_window "Holvenark" 10) && { echo "$win"; return 0; }
+    win=$(wait_window "Holvenark" 10 2>/dev/null) && { echo "$win"; return 0; }
+    kill -0 "$GAME_PID" 2>/dev/null || break
   done
+  echo "the game window did not appear after the question" >&2
+  game_report
   return 1
 }
 # The question box: a window of the program's whose title is not the game window's.
@@ -93,6 +118,9 @@ start_game() {
   ( cd "$WORK/game" && exec ./quorvan4 ) >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
 }
+
+# ms_since START_NS: milliseconds since a `date +%s%N` reading
+ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 
 wait_exit() {
   local limit=${1:-10}
@@ -119,14 +147,15 @@ same_region() {
 }
 
 # wait_screen WINDOW SECONDS DESCRIPTION TEST...: screenshot into $WORK/frame.png until the
-# command TEST (given the file as its last argument) succeeds
+# command TEST (given the file as its last argument) succeeds; missing-file notices are looked
+# for about once a second
 wait_screen() {
   local win=$1 limit=$2 what=$3; shift 3
-  local end=$(( $(date +%s) + limit ))
+  local end=$(( $(date +%s) + limit )) i=0
   while [ "$(date +%s)" -le "$end" ]; do
-    dismiss_missing_file_notices
+    [ $((i++ % 5)) -eq 0 ] && dismiss_missing_file_notices
     if shot "$win" "$WORK/frame.png" 2>/dev/null && "$@" "$WORK/frame.png"; then return 0; fi
-    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended while waiting for $what" >&2; return 1; }
+    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended while waiting for $what" >&2; game_report; return 1; }
     sleep 0.1
   done
   echo "timed out after ${limit}s waiting for $what" >&2

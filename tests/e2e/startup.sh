@@ -8,14 +8,14 @@ run_to_prompt_and_quit() {
   local t0 t1 win ok= lit=0 geom rc=0
   t0=$(date +%s%N)
   start_game
-  wait_window "Quorvan" 10 >/dev/null  # the question box comes first
-  win=$(answer_question n)
+  wait_window "Quorvan" 10 >/dev/null || return 1  # the question box comes first
+  win=$(answer_question n) || return 1
   # The prompt "ｽﾀｰﾄｼﾞｭﾝﾋﾞ" (font 2 at (64, 64), ten cells, nothing past x = 304 in its
   # row, unlike the loading screen's longer "GRAPHICﾖﾐｺﾐﾁｭｳ") stands for a moment; then the
   # title picture fills the screen. Either may be caught by a screenshot; the title must be.
-  local prompt_ms= title=0
-  for _ in $(seq 300); do
-    dismiss_missing_file_notices
+  local prompt_ms= title=0 i
+  for i in $(seq 300); do
+    [ $((i % 10)) -eq 1 ] && dismiss_missing_file_notices
     shot "$win" "$WORK/frame.png" 2>/dev/null || { sleep 0.02; continue; }
     lit=$(lit_pixels "$WORK/frame.png" 64 64 240 32 2>/dev/null || echo 0)
     if [ -z "$prompt_ms" ] && [ "$lit" -gt 200 ] &&
