@@ -15,6 +15,8 @@
 #include "app/mathutil.h"
 #include "app/platform.h"
 #include "app/present.h"
+#include "frontend/menu.h"
+#include "frontend/select.h"
 #include "player/draw_stage.h"
 #include "player/stats.h"
 #include "records/save_files.h"
@@ -257,6 +259,96 @@ TEST_F(PanelFitTest, EveryBoxIsADarkRecessWithARimOnTheScreen) {
                              side_mean(r.x2 + 1, r.y1, r.x2 + 1, r.y2)};
     for (double s : sides) EXPECT_GT(s, 2 * fill + 0.01) << "a side of the rim is missing";
   }
+}
+
+// ---- selection screens ----
+
+// The difficulty and pilot screens with the real fonts and pictures but no background and no
+// side panels, so whatever the screen draws where the panels stand shows up on black.
+class SelectionFitTest : public PanelFitTest {
+ protected:
+  void SetUp() override {
+    PanelFitTest::SetUp();
+    default_keys();
+    game_menu.sound_cursor = game_menu.sound_decide = -1;
+    game_menu.panel_images[0] = game_menu.panel_images[1] = -1;
+    frontend_images = {-1, -1, -1};
+    for (int i = 0; i < 16; ++i) unlocks()[i] = 1;  // every difficulty and pilot on offer
+  }
+  void TearDown() override {
+    headless::set_frame_hook(nullptr);
+    headless::set_input(0);
+    PanelFitTest::TearDown();
+  }
+  // Runs a screen with `moves` presses of `key`, each followed by 40 quiet frames, then decide;
+  // `look` sees every presented frame.
+  template <typename Screen, typename Look>
+  void run(Screen screen, int key, int moves, Look look) {
+    std::vector<int> script;
+    for (int m = 0; m < moves; ++m) {
+      script.push_back(key);
+      script.insert(script.end(), 40, 0);
+    }
+    script.push_back(PAD_Z);
+    headless::set_input(0);
+    headless::set_frame_hook([&](long flip) {
+      look();
+      if (flip > (long)script.size() + 100) throw q4test::ProgramExit{-1};
+      headless::set_input(flip < (long)script.size() ? script[flip] : 0);
+    });
+    screen();
+    headless::set_frame_hook(nullptr);
+  }
+};
+
+// The card zooms in from more than twice its size while the one left zooms out: on no frame
+// does any of it reach the columns of the side panels.
+TEST_F(SelectionFitTest, DifficultyCardsStayInThePlayColumn) {
+  int frames = 0, worst = 0, wx = -1, wy = -1;
+  run([] { select_difficulty(); }, PAD_DOWN, 5, [&] {
+    ++frames;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (!in_panels(x)) continue;
+        const int p = headless::pixel(x, y);
+        const int v = std::max({(p >> 16) & 255, (p >> 8) & 255, p & 255});
+        if (v > worst) worst = v, wx = x, wy = y;
+      }
+  });
+  EXPECT_GT(frames, 200);
+  EXPECT_EQ(worst, 0) << "drawn at (" << wx << ", " << wy << ")";
+}
+
+// The name row turns like a carousel; a name either stands wholly in the play column or wholly
+// behind the right panel, never cut by its edge.
+TEST_F(SelectionFitTest, PilotNamesAreNeverCutByThePanels) {
+  int frames = 0, cut = 0;
+  std::string where;
+  run([] { select_character(); }, PAD_RIGHT, 6, [&] {
+    ++frames;
+    std::vector<bool> lit(640, false);  // columns with ink in the name row
+    for (int y = 58; y <= 86; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (headless::pixel(x, y) != 0) lit[x] = true;
+    // Names are runs of inked columns with gaps of less than 6 px inside them.
+    for (int x = 0; x < 640;) {
+      if (!lit[x]) {
+        ++x;
+        continue;
+      }
+      int end = x, gap = 0;
+      for (int k = x; k < 640 && gap < 6; ++k) {
+        if (lit[k]) end = k, gap = 0;
+        else ++gap;
+      }
+      for (int edge : {120, 520})
+        if (x < edge && end >= edge && cut++ == 0)
+          where = std::to_string(x) + ".." + std::to_string(end) + " on frame " + std::to_string(frames);
+      x = end + 1;
+    }
+  });
+  EXPECT_GT(frames, 200);
+  EXPECT_EQ(cut, 0) << "a name runs over a panel's edge: x " << where;
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ void clear_bg(const GeneratorCell& c) {
   }
 }
 
-const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾐｽﾞﾎ", "ｿｳﾏ", "ﾉｱ", "ｼｽﾞｸ"};
+const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾋｽｲ", "ｿｳﾏ", "ﾉｱ", "ﾕｷﾅ"};
 const char* kPilotHue[6] = {"#d8283c", "#2f6fe0", "#23b57a", "#e08a1e", "#8a4ee0", "#58c8e8"};
 
 // data\sentaku_0N.bmp: the pilot in a framed bust portrait with the name plate.
@@ -299,7 +299,11 @@ void intro(const GeneratorCell& c) {
   draw_text(c.ctx, cr, lines[who][1], 150, 60, 15, lighter(hue, 0.55), kInk, 1.6);
 }
 
-// up_data01\nanido.bmp cells: one plate per difficulty.
+// up_data01\nanido.bmp cells: one plate per difficulty, a card 176 px wide in the middle of
+// its 320x128 cell. The screen zooms a card in from 2.28 times its size (and the leaving one
+// out to it) over the side panels' columns; at 176 px even the largest drawn size, 2.2 times
+// on the first faded-in frame, stays inside the 400-px play column. The rest of the cell is
+// empty.
 void difficulty(const GeneratorCell& c) {
   static const char* words[4] = {"EASY", "NORMAL", "HARD", "SCORE ATTACK"};
   static const char* kana[4] = {"ｶﾝﾀﾝ", "ﾌﾂｳ", "ﾑｽﾞｶｼｲ", "ｽｺｱｱﾀｯｸ"};
@@ -309,30 +313,39 @@ void difficulty(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const int id = c.frame % 4;
   const double W = c.width, H = c.height;
+  const double cw = 176, x0 = (W - cw) / 2, y0 = 4, ch = H - 8;
   const Col hue = hex(hues[id]);
-  rounded_rect(cr, 4, 8, W - 8, H - 16, 12);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, H - 8);
+  rounded_rect(cr, x0 + 1, y0 + 1, cw - 2, ch - 2, 12);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y0 + ch);
   Col t0 = darker(hue, 0.3), t1 = darker(hue, 0.8);
-  cairo_pattern_add_color_stop_rgba(p, 0, t0.r, t0.g, t0.b, 0.92);
-  cairo_pattern_add_color_stop_rgba(p, 1, t1.r, t1.g, t1.b, 0.92);
+  cairo_pattern_add_color_stop_rgba(p, 0, t0.r, t0.g, t0.b, 0.94);
+  cairo_pattern_add_color_stop_rgba(p, 1, t1.r, t1.g, t1.b, 0.94);
   cairo_set_source(cr, p);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(p);
   set(cr, lighter(hue, 0.4));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  for (int k = 0; k <= id && id < 3; ++k) {  // danger pips
-    star(cr, W - 30 - k * 22, 32, 9, 4, 5, 0);
-    set(cr, hex("#ffe060"));
-    cairo_fill_preserve(cr);
-    outline(cr, 1.2);
-  }
   PixelText w = pixel_text(c.ctx, words[id]);
-  double px = std::min(1.2, (W - 60) / std::max(1, w.width));
-  draw_pixel_text(cr, w, 18, 18, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk, 1.3, true);
+  const double px = std::min(1.1, (cw - 24) / std::max(1, w.width));
+  draw_pixel_text(cr, w, (W - w.width * px) / 2, y0 + 8, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
+                  1.3, true);
+  const double below = y0 + 8 + w.height * px + 3;
   PixelText k = pixel_text(c.ctx, kana[id]);
-  draw_pixel_text(cr, k, 20, 18 + w.height * px + 2, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk, 1.0, false);
-  draw_text(c.ctx, cr, notes[id], 130, H - 24, 14, {1, 1, 1, 1}, kInk, 1.5);
+  draw_pixel_text(cr, k, (W - k.width * 0.6) / 2, below, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
+                  1.0, false);
+  if (id < 3) {  // danger pips, one to three
+    const int n = id + 1;
+    for (int j = 0; j < n; ++j) {
+      star(cr, W / 2 + (j - (n - 1) / 2.0) * 20, below + k.height * 0.6 + 13, 8, 3.6, 5, 0);
+      set(cr, hex("#ffe060"));
+      cairo_fill_preserve(cr);
+      outline(cr, 1.2);
+    }
+  }
+  const double size = 12;
+  const double nw = text_width(c.ctx, cr, notes[id], size);
+  draw_text(c.ctx, cr, notes[id], (W - nw) / 2, y0 + ch - 10, size, {1, 1, 1, 1}, kInk, 1.4);
 }
 
 // data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic.

@@ -48,7 +48,7 @@ ShipLook ship_look(int pilot) {
                {{0.0, -0.96, 0.09, -0.74, 0.15, -0.3, 0.16, 0.6, 0.1, 0.84, 0.0, 0.86}, steel}},
               -0.36, 0.08, 0.18, {0.1}, 0.84, 0.08, hex("#60c8ff"),
               hex("#9ad0ff"), {0.0, 0.0, 0.06, 0.0, 0.06, 0.4, 0.0, 0.4}};
-    case 2:  // Mizuho: needle with wide trailing vanes, jade (32 x 64 cell)
+    case 2:  // Hisui: needle with wide trailing vanes, jade (32 x 64 cell)
       return {{{{0.2, 0.05, 0.95, 0.55, 0.95, 0.74, 0.25, 0.66}, hex("#23b57a")},
                {{0.0, -0.96, 0.22, -0.5, 0.32, 0.2, 0.3, 0.78, 0.0, 0.88}, hex("#d9f2e6")}},
               -0.28, 0.18, 0.2, {0.16}, 0.86, 0.16, hex("#7dffc0"),
@@ -64,7 +64,7 @@ ShipLook ship_look(int pilot) {
                {{0.0, -0.7, 0.25, -0.1, 0.28, 0.6, 0.0, 0.8}, hex("#d8ccf0")}},
               -0.22, 0.16, 0.18, {0.3}, 0.8, 0.14, hex("#e080ff"),
               hex("#5e2cb0"), {0.3, 0.1, 0.75, 0.55, 0.6, 0.6, 0.28, 0.25}};
-    default:  // Shizuku: crescent wings, ice silver (32 x 64 cell)
+    default:  // Yukina: crescent wings, ice silver (32 x 64 cell)
       return {{{{0.2, -0.2, 0.7, -0.35, 1.0, 0.0, 0.95, 0.45, 0.62, 0.3, 0.25, 0.45}, hex("#58c8e8")},
                {{0.0, -0.95, 0.2, -0.55, 0.28, 0.3, 0.2, 0.82, 0.0, 0.9}, hex("#eef6fa")}},
               -0.3, 0.16, 0.2, {0.14}, 0.88, 0.14, hex("#a0f0ff"),
