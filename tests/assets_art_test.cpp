@@ -3,6 +3,7 @@
 // be told apart at a glance (bullets, medals, ships) really differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -98,6 +99,62 @@ TEST(ArtLooks, BulletSetsMedalsAndShipsAreTellApart) {
   const int narrow[3] = {128, 192, 256};
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) EXPECT_GT(difference(jiki, 0, narrow[a], 0, narrow[b], 32, 64), 300);
+}
+
+// The bullets' signature: a near-white core at the centre of the cell and, outward along each
+// axis, a dark halo pixel before the sprite ends.
+bool white_core(const Pixels& p, int x0, int y0) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const uint32_t c = p.rgb(x0 + 16 + dx, y0 + 16 + dy);
+      if (p.alpha(x0 + 16 + dx, y0 + 16 + dy) > 200 && (c >> 16) >= 230 && ((c >> 8) & 255) >= 230 &&
+          (c & 255) >= 230)
+        return true;
+    }
+  return false;
+}
+bool dark_halo(const Pixels& p, int x0, int y0) {
+  const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  int sides = 0;
+  for (auto& d : dirs)
+    for (int k = 1; k < 16; ++k) {
+      const int x = x0 + 16 + d[0] * k, y = y0 + 16 + d[1] * k;
+      const uint32_t c = p.rgb(x, y);
+      const int brightest = std::max({int(c >> 16), int((c >> 8) & 255), int(c & 255)});
+      if (p.alpha(x, y) >= 100 && brightest <= 90) {
+        ++sides;
+        break;
+      }
+    }
+  return sides >= 2;  // needles and rice are thin across: two sides suffice
+}
+
+// Gold ingots and gauge crystals fly among the bullets: they must never wear the bullets'
+// signature (white core in a dark halo), and no frame of theirs may look like a bullet.
+TEST(ArtLooks, PickupsAreNotMistakenForBullets) {
+  Pixels bullets, bonus;
+  ASSERT_TRUE(load_bmp(game_dir() + "/data/tama_02.bmp", bullets));
+  ASSERT_TRUE(load_bmp(game_dir() + "/data/bonus.bmp", bonus));
+  for (int a = 0; a < 16; ++a)
+    for (int f = 1; f <= 4; ++f) {  // the frames a bullet flies with
+      EXPECT_TRUE(white_core(bullets, 32 * f, 32 * a)) << "bullet set " << a << " frame " << f;
+      EXPECT_TRUE(dark_halo(bullets, 32 * f, 32 * a)) << "bullet set " << a << " frame " << f;
+    }
+  for (int set : {0, 1})  // gauge crystal, gold ingot; frames 0..7 in flight
+    for (int f = 0; f < 8; ++f) {
+      const int x = 32 * f, y = 64 * set;
+      EXPECT_GT(ink(bonus, x, y, 32, 32), 60) << "item set " << set << " frame " << f;
+      EXPECT_FALSE(white_core(bonus, x, y) && dark_halo(bonus, x, y))
+          << "item set " << set << " frame " << f << " looks like a bullet";
+      EXPECT_FALSE(white_core(bonus, x, y)) << "item set " << set << " frame " << f;
+      for (int a = 0; a < 16; ++a) {
+        int differ = 0;
+        for (int j = 0; j < 32; ++j)
+          for (int i = 0; i < 32; ++i)
+            differ += (bonus.alpha(x + i, y + j) > 128) != (bullets.alpha(32 + i, 32 * a + j) > 128);
+        EXPECT_GT(differ, 60) << "item set " << set << " frame " << f << " has the outline of bullet " << a;
+      }
+    }
 }
 
 // Runs the world's own loaders over the built game folder.

@@ -353,7 +353,7 @@ TEST_F(DrawStageTest, ShipHeartsAndBarrierDuringTheGameOver) {
   };
   const Case cases[] = {
       {3, 0, 0, 3, true, false},  {2, 0, 5, 2, true, true},   {0, 1, 60, 0, true, false},
-      {0, 29, 0, 0, true, false}, {0, 30, 0, 0, false, false}, {14, 0, 0, 10, true, false},
+      {0, 29, 0, 0, true, false}, {0, 30, 0, 0, false, false}, {14, 0, 0, 9, true, false},
   };
   for (const Case& c : cases) {
     headless::draw_log().clear();

@@ -183,7 +183,7 @@ TEST_F(SelectTest, NewGameSelectionsSetTheRun) {
 }
 
 TEST(PilotNames, OneTableWithNothingOutsideIt) {
-  const char* want[] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾐｽﾞﾎ", "ｿｳﾏ", "ﾉｱ", "ｼｽﾞｸ"};
+  const char* want[] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾋｽｲ", "ｿｳﾏ", "ﾉｱ", "ﾕｷﾅ"};
   for (int c = 0; c < PILOT_COUNT; ++c) EXPECT_EQ(sjis_to_utf8(pilot_name(c)), want[c]);
   for (int c : {-1, 6, 7, 255, 1 << 20}) EXPECT_STREQ(pilot_name(c), "") << c;
 }

@@ -91,7 +91,7 @@ void draw_pods_and_ship(ObjectPool& p) {
 
 // Hearts and bombs along the top of the right panel; only as many as fit on the screen.
 void draw_icon_row(const int* icons, int count, int phase, int y) {
-  constexpr int MAX_VISIBLE = 10;  // 532 + 12 * 9 still shows; further ones are off-screen
+  constexpr int MAX_VISIBLE = 9;  // the ninth, centred at 628, is the last wholly on the screen
   const int n = count < MAX_VISIBLE ? count : MAX_VISIBLE;
   for (int j = 0; j < n; ++j)
     DrawSpriteRotated(532 + 12 * j, y, 1.0, 0.0, icons[(j + phase) % 8], 1, 0);

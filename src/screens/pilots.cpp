@@ -8,10 +8,10 @@ const char* pilot_name(int character) {
   switch (character) {
     case 0: return SJ("ﾚｲﾅ");
     case 1: return SJ("ｶｲﾄ");
-    case 2: return SJ("ﾐｽﾞﾎ");
+    case 2: return SJ("ﾋｽｲ");
     case 3: return SJ("ｿｳﾏ");
     case 4: return SJ("ﾉｱ");
-    case 5: return SJ("ｼｽﾞｸ");
+    case 5: return SJ("ﾕｷﾅ");
     default: return "";
   }
 }

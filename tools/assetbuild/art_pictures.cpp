@@ -33,6 +33,44 @@ void per_pixel(const GeneratorCell& c, F fn) {
   cairo_surface_destroy(s);
 }
 
+// A calm zone for menu items: inside the rounded rectangle (x, y, w, h) the picture gives way to
+// a flat dark colour (a slight vertical gradient and no stars, streaks or rims), and over
+// `feather` pixels outside it the picture comes back; `haze` (its alpha the strength) gives the
+// flat colour a faint cloud texture. Unselected items are drawn at low
+// opacity, so the colour is the one they read best on: dark, but not black (white text at
+// 96/255 over it reaches about 3.5:1, against 3.3:1 over black).
+void calm_zone(const GeneratorCell& c, double x, double y, double w, double h, double radius,
+               double feather, Col top, Col bottom, Col haze = {0, 0, 0, 0}, uint32_t seed = 1) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int py = 0; py < c.height; ++py) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(py) * stride);
+    for (int px = 0; px < c.width; ++px) {
+      // Distance outside the rounded rectangle (0 inside).
+      const double qx = std::max(0.0, std::abs(px + 0.5 - (x + w / 2)) - (w / 2 - radius));
+      const double qy = std::max(0.0, std::abs(py + 0.5 - (y + h / 2)) - (h / 2 - radius));
+      const double d = std::max(0.0, std::hypot(qx, qy) - radius);
+      double a = d >= feather ? 0.0 : 1.0 - d / feather;
+      a = a * a * (3 - 2 * a);  // smoothstep
+      Col k = mix(top, bottom, std::clamp((py - y) / std::max(1.0, h), 0.0, 1.0));
+      if (haze.a > 0)  // a faint cloud texture, far below anything that could cross a letter
+        k = mix(k, haze, haze.a * fbm(px / 150.0, py / 110.0, seed, 4));
+      // Pre-multiplied, as cairo keeps its pixels.
+      auto ch = [&](double v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v * a, 0.0, 1.0) * 255));
+      };
+      row[px] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | (ch(k.r) << 16) |
+                (ch(k.g) << 8) | ch(k.b);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  cairo_set_source_surface(c.cr, s, 0, 0);
+  cairo_paint(c.cr);
+  cairo_surface_destroy(s);
+}
+
 // Deep space: a vertical gradient, nebula clouds in two hues and a star field.
 void space(const GeneratorCell& c, double hue_a, double hue_b, uint32_t seed, double brightness) {
   const double W = c.width, H = c.height;
@@ -91,16 +129,21 @@ void planet(cairo_t* cr, double cx, double cy, double r, Col body, Col rim, uint
 }
 
 // data\title.bmp. The side panels cover x < 120 and x > 520; the menu stands at x 146,
-// y 224..448, the logo at the lower right: the art keeps its focus up and to the right.
+// y 224..448 (items up to x 482), the ranking menu at y 348..460 over this same picture, the
+// logo at the lower right. Behind the items lies a calm zone with nothing bright in it; the
+// ships climb in the upper half and the planet rises at the right, its limb passing behind
+// the zone.
 void title_bg(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   space(c, 0.62, 0.85, 21, 1.0);
-  planet(cr, 470, 520, 300, hex("#2a5aa8"), hex("#70d0ff"), 4);
-  planet(cr, 200, 110, 38, hex("#a85a40"), hex("#ffb080"), 9);
+  // The home planet low at the right, under the logo: its limb stays right of the longest
+  // menu items (x 482) down to the bottom row.
+  planet(cr, 652, 532, 172, hex("#2a5aa8"), hex("#70d0ff"), 4);
+  planet(cr, 190, 96, 38, hex("#a85a40"), hex("#ffb080"), 9);
   // A formation of the pilots' ships climbing past the planet's limb.
   const int order[6] = {3, 1, 0, 4, 2, 5};
   for (int i = 0; i < 6; ++i) {
-    double x = 330 + (i % 3) * 58 - (i / 3) * 30, y = 150 + (i / 3) * 90 + (i % 3) * 28;
+    double x = 300 + (i % 3) * 62 - (i / 3) * 34, y = 54 + (i / 3) * 70 + (i % 3) * 24;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, 0.35);
@@ -108,16 +151,28 @@ void title_bg(const GeneratorCell& c) {
     draw_pilot_ship(cr, order[i], 0, 0, order[i] == 3 ? 0.7 : 1.0, i);
     cairo_restore(cr);
   }
-  // Speed streaks.
+  // Speed streaks, kept out of the menu's zone.
   Rng rng(77);
   for (int k = 0; k < 40; ++k) {
     double x = rng.range(120, 560), y = rng.range(0, 480), len = rng.range(20, 70);
+    if (x < 540 && y + len > 196) continue;
     cairo_move_to(cr, x, y);
     cairo_line_to(cr, x - len * 0.34, y + len);
     set(cr, {0.7, 0.9, 1, rng.range(0.05, 0.2)});
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
   }
+  calm_zone(c, 134, 214, 356, 254, 30, 40, hex("#181d36"), hex("#13172c"), hsv(0.7, 0.6, 0.26, 0.35),
+            5);
+  // A thin rail along the zone's left edge, outside the items.
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 214, 0, 466);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0.31, 0.72, 1, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, 0.31, 0.72, 1, 0.55);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0.31, 0.72, 1, 0);
+  cairo_rectangle(cr, 134, 222, 1.5, 236);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
 }
 
 // data\rogo.bmp: "Quorvan４" in heavy outlined letters with a metallic gradient.
@@ -169,35 +224,39 @@ void logo(const GeneratorCell& c) {
   cairo_stroke(cr);
 }
 
-// Menu backdrops: a dark gradient with a fine hexagon grid and a soft nebula.
+// Menu backdrops: a dark gradient with a fine hexagon grid and a soft nebula. Every text of
+// the screens that use them (titles, menu items, the pilots' names, replay slots, tallies,
+// results) stands in the 400-px play column, so the column is a calm zone: the nebula and the
+// grid fade to a faint texture there and no star or light bar crosses it. The pictures stay
+// lively under the side panels' columns.
 void menu_bg(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double hue = c.params.number("hue", 0.62);
   space(c, hue, hue + 0.1, static_cast<uint32_t>(c.params.number("seed", 3)), 0.55);
   const double s = 22;
-  for (int j = 0; j * s * 1.5 < c.height + s; ++j)
-    for (int i = 0; i * s * 1.732 < c.width + s; ++i) {
-      double hx = (i + (j % 2 ? 0.5 : 0)) * s * 1.732, hy = j * s * 1.5;
-      cairo_new_path(cr);
-      for (int k = 0; k < 6; ++k) cairo_line_to(cr, hx + s * std::cos(k * M_PI / 3 + M_PI / 6), hy + s * std::sin(k * M_PI / 3 + M_PI / 6));
-      cairo_close_path(cr);
-      double fade = 0.05 + 0.06 * std::sin(hy / c.height * M_PI);
-      set(cr, with_alpha(hsv(hue, 0.5, 1), fade));
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
-    }
-  // Light bars across the top and bottom of the play column.
-  for (double y : {40.0, c.height - 44.0}) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.width, 0);
-    Col k = hsv(hue, 0.6, 1);
-    cairo_pattern_add_color_stop_rgba(p, 0, k.r, k.g, k.b, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, k.r, k.g, k.b, 0.35);
-    cairo_pattern_add_color_stop_rgba(p, 1, k.r, k.g, k.b, 0);
-    cairo_rectangle(cr, 0, y, c.width, 2);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-  }
+  auto grid = [&](double strength) {
+    for (int j = 0; j * s * 1.5 < c.height + s; ++j)
+      for (int i = 0; i * s * 1.732 < c.width + s; ++i) {
+        double hx = (i + (j % 2 ? 0.5 : 0)) * s * 1.732, hy = j * s * 1.5;
+        cairo_new_path(cr);
+        for (int k = 0; k < 6; ++k)
+          cairo_line_to(cr, hx + s * std::cos(k * M_PI / 3 + M_PI / 6),
+                        hy + s * std::sin(k * M_PI / 3 + M_PI / 6));
+        cairo_close_path(cr);
+        double fade = 0.05 + 0.06 * std::sin(hy / c.height * M_PI);
+        set(cr, with_alpha(hsv(hue, 0.5, 1), fade * strength));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+      }
+  };
+  grid(1.0);
+  calm_zone(c, 122, -20, 396, c.height + 40, 0, 10, hsv(hue, 0.55, 0.15), hsv(hue, 0.6, 0.12),
+            hsv(hue + 0.1, 0.6, 0.22, 0.4), static_cast<uint32_t>(c.params.number("seed", 3)) + 5);
+  cairo_save(cr);
+  cairo_rectangle(cr, 120, 0, 400, c.height);
+  cairo_clip(cr);
+  grid(0.3);  // the grid goes on under the texts as a faint texture
+  cairo_restore(cr);
 }
 
 // data\title_02.bmp (all clear): dawn breaking over the home planet.
@@ -218,7 +277,7 @@ void clear_bg(const GeneratorCell& c) {
   }
 }
 
-const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾐｽﾞﾎ", "ｿｳﾏ", "ﾉｱ", "ｼｽﾞｸ"};
+const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾋｽｲ", "ｿｳﾏ", "ﾉｱ", "ﾕｷﾅ"};
 const char* kPilotHue[6] = {"#d8283c", "#2f6fe0", "#23b57a", "#e08a1e", "#8a4ee0", "#58c8e8"};
 
 // data\sentaku_0N.bmp: the pilot in a framed bust portrait with the name plate.
@@ -299,7 +358,11 @@ void intro(const GeneratorCell& c) {
   draw_text(c.ctx, cr, lines[who][1], 150, 60, 15, lighter(hue, 0.55), kInk, 1.6);
 }
 
-// up_data01\nanido.bmp cells: one plate per difficulty.
+// up_data01\nanido.bmp cells: one plate per difficulty, a card 176 px wide in the middle of
+// its 320x128 cell. The screen zooms a card in from 2.28 times its size (and the leaving one
+// out to it) over the side panels' columns; at 176 px even the largest drawn size, 2.2 times
+// on the first faded-in frame, stays inside the 400-px play column. The rest of the cell is
+// empty.
 void difficulty(const GeneratorCell& c) {
   static const char* words[4] = {"EASY", "NORMAL", "HARD", "SCORE ATTACK"};
   static const char* kana[4] = {"ｶﾝﾀﾝ", "ﾌﾂｳ", "ﾑｽﾞｶｼｲ", "ｽｺｱｱﾀｯｸ"};
@@ -309,30 +372,39 @@ void difficulty(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const int id = c.frame % 4;
   const double W = c.width, H = c.height;
+  const double cw = 176, x0 = (W - cw) / 2, y0 = 4, ch = H - 8;
   const Col hue = hex(hues[id]);
-  rounded_rect(cr, 4, 8, W - 8, H - 16, 12);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, H - 8);
+  rounded_rect(cr, x0 + 1, y0 + 1, cw - 2, ch - 2, 12);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y0 + ch);
   Col t0 = darker(hue, 0.3), t1 = darker(hue, 0.8);
-  cairo_pattern_add_color_stop_rgba(p, 0, t0.r, t0.g, t0.b, 0.92);
-  cairo_pattern_add_color_stop_rgba(p, 1, t1.r, t1.g, t1.b, 0.92);
+  cairo_pattern_add_color_stop_rgba(p, 0, t0.r, t0.g, t0.b, 0.94);
+  cairo_pattern_add_color_stop_rgba(p, 1, t1.r, t1.g, t1.b, 0.94);
   cairo_set_source(cr, p);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(p);
   set(cr, lighter(hue, 0.4));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  for (int k = 0; k <= id && id < 3; ++k) {  // danger pips
-    star(cr, W - 30 - k * 22, 32, 9, 4, 5, 0);
-    set(cr, hex("#ffe060"));
-    cairo_fill_preserve(cr);
-    outline(cr, 1.2);
-  }
   PixelText w = pixel_text(c.ctx, words[id]);
-  double px = std::min(1.2, (W - 60) / std::max(1, w.width));
-  draw_pixel_text(cr, w, 18, 18, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk, 1.3, true);
+  const double px = std::min(1.1, (cw - 24) / std::max(1, w.width));
+  draw_pixel_text(cr, w, (W - w.width * px) / 2, y0 + 8, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
+                  1.3, true);
+  const double below = y0 + 8 + w.height * px + 3;
   PixelText k = pixel_text(c.ctx, kana[id]);
-  draw_pixel_text(cr, k, 20, 18 + w.height * px + 2, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk, 1.0, false);
-  draw_text(c.ctx, cr, notes[id], 130, H - 24, 14, {1, 1, 1, 1}, kInk, 1.5);
+  draw_pixel_text(cr, k, (W - k.width * 0.6) / 2, below, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
+                  1.0, false);
+  if (id < 3) {  // danger pips, one to three
+    const int n = id + 1;
+    for (int j = 0; j < n; ++j) {
+      star(cr, W / 2 + (j - (n - 1) / 2.0) * 20, below + k.height * 0.6 + 13, 8, 3.6, 5, 0);
+      set(cr, hex("#ffe060"));
+      cairo_fill_preserve(cr);
+      outline(cr, 1.2);
+    }
+  }
+  const double size = 12;
+  const double nw = text_width(c.ctx, cr, notes[id], size);
+  draw_text(c.ctx, cr, notes[id], (W - nw) / 2, y0 + ch - 10, size, {1, 1, 1, 1}, kInk, 1.4);
 }
 
 // data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic.

@@ -48,7 +48,7 @@ ShipLook ship_look(int pilot) {
                {{0.0, -0.96, 0.09, -0.74, 0.15, -0.3, 0.16, 0.6, 0.1, 0.84, 0.0, 0.86}, steel}},
               -0.36, 0.08, 0.18, {0.1}, 0.84, 0.08, hex("#60c8ff"),
               hex("#9ad0ff"), {0.0, 0.0, 0.06, 0.0, 0.06, 0.4, 0.0, 0.4}};
-    case 2:  // Mizuho: needle with wide trailing vanes, jade (32 x 64 cell)
+    case 2:  // Hisui: needle with wide trailing vanes, jade (32 x 64 cell)
       return {{{{0.2, 0.05, 0.95, 0.55, 0.95, 0.74, 0.25, 0.66}, hex("#23b57a")},
                {{0.0, -0.96, 0.22, -0.5, 0.32, 0.2, 0.3, 0.78, 0.0, 0.88}, hex("#d9f2e6")}},
               -0.28, 0.18, 0.2, {0.16}, 0.86, 0.16, hex("#7dffc0"),
@@ -64,7 +64,7 @@ ShipLook ship_look(int pilot) {
                {{0.0, -0.7, 0.25, -0.1, 0.28, 0.6, 0.0, 0.8}, hex("#d8ccf0")}},
               -0.22, 0.16, 0.18, {0.3}, 0.8, 0.14, hex("#e080ff"),
               hex("#5e2cb0"), {0.3, 0.1, 0.75, 0.55, 0.6, 0.6, 0.28, 0.25}};
-    default:  // Shizuku: crescent wings, ice silver (32 x 64 cell)
+    default:  // Yukina: crescent wings, ice silver (32 x 64 cell)
       return {{{{0.2, -0.2, 0.7, -0.35, 1.0, 0.0, 0.95, 0.45, 0.62, 0.3, 0.25, 0.45}, hex("#58c8e8")},
                {{0.0, -0.95, 0.2, -0.55, 0.28, 0.3, 0.2, 0.82, 0.0, 0.9}, hex("#eef6fa")}},
               -0.3, 0.16, 0.2, {0.14}, 0.88, 0.14, hex("#a0f0ff"),
@@ -377,9 +377,14 @@ void bullet(const GeneratorCell& c) {
     set(cr, {0.05, 0.02, 0.1, 0.9});
     cairo_fill(cr);
   }
-  // The white core marks the hit point.
+  // The white core marks the hit point. It stays inside the body, so on thin shapes (arrows,
+  // needles, rice) its glow never spills over the dark halo.
   double core = std::max(1.6, r * (b.shape == ORB ? 0.45 : 0.42)) * (0.9 + 0.15 * pulse);
+  cairo_save(cr);
+  body(0.0);
+  cairo_clip(cr);
   glow(cr, cx, cy, core * 1.6, {1, 1, 1, 1}, 0.45);
+  cairo_restore(cr);
 }
 
 // ---------------------------------------------------------------- items
@@ -401,39 +406,56 @@ void item(const GeneratorCell& c) {
   const std::string kind = c.params.values.count("kind") ? c.params.values.at("kind") : "gauge";
   const double cx = c.width / 2.0, cy = c.height / 2.0;
   const int f = c.frame;
-  if (kind == "gauge") {  // a small cyan crystal: feeds the bomb gauge
+  // Pickups never wear the bullets' signature (a soft glow, a dark halo and a white core on a
+  // round or pointed body): they are solid, faceted objects with their own silhouettes, and
+  // their frames tumble and twinkle where a bullet only pulses.
+  if (kind == "gauge") {  // a cyan crystal shard, six-sided and over twice as tall as wide
     if (f >= 8) return sparkle(cr, cx, cy, (f - 8) / 7.0, hex("#40f0ff"));
-    double turn = f / 8.0;
-    glow(cr, cx, cy, 12, with_alpha(hex("#30d0ff"), 0.45));
-    double w = 7 * std::fabs(std::cos(turn * M_PI)) + 2;
-    poly(cr, {0, -10, w, 0, 0, 10, -w, 0}, 1, 1, cx, cy);
-    fill_shaded(cr, hex("#40e8ff"), cx - w, cy - 10, cx + w, cy + 10, 0.6, 0.4);
-    outline(cr, 1.2);
-    poly(cr, {0, -10, w * 0.5, -2, 0, 0}, 1, 1, cx, cy);
-    set(cr, {1, 1, 1, 0.7});
+    const double turn = f / 8.0, h = 12.5, w = 2 + 3.5 * std::fabs(std::cos(turn * M_PI));
+    const double shoulder = 5;
+    poly(cr, {0, -h, w, -h + shoulder, w, h - shoulder, 0, h, -w, h - shoulder, -w, -h + shoulder}, 1,
+         1, cx, cy);
+    fill_shaded(cr, hex("#38d8f8"), cx - w, cy - h, cx + w, cy + h, 0.55, 0.45);
+    outline(cr, 1.2, hex("#0a3040"));
+    // Facets: the lit left face and the ridge down the middle.
+    const double ridge = w * std::sin(turn * M_PI * 2) * 0.6;
+    poly(cr, {0, -h, ridge, -h + shoulder, ridge, h - shoulder, 0, h, -w, h - shoulder, -w, -h + shoulder},
+         1, 1, cx, cy);
+    set(cr, {1, 1, 1, 0.28});
     cairo_fill(cr);
-  } else if (kind == "gold") {  // spinning coin
-    if (f >= 8) return sparkle(cr, cx, cy, (f - 8) / 7.0, hex("#ffd040"));
-    double squash = std::max(0.18, std::fabs(std::cos(f * M_PI / 8)));
-    glow(cr, cx, cy, 13, with_alpha(hex("#ffc020"), 0.4));
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, squash, 1);
-    cairo_arc(cr, 0, 0, 10, 0, 2 * M_PI);
-    cairo_restore(cr);
-    fill_shaded(cr, hex("#f0b020"), cx - 10, cy - 10, cx + 10, cy + 10, 0.6, 0.35);
-    outline(cr, 1.3, hex("#4a2a00"));
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, squash, 1);
-    cairo_arc(cr, 0, 0, 6.5, 0, 2 * M_PI);
-    cairo_restore(cr);
-    set(cr, with_alpha(hex("#a06000"), 0.8));
-    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, cx + ridge, cy - h + shoulder);
+    cairo_line_to(cr, cx + ridge, cy + h - shoulder);
+    set(cr, {0.85, 1, 1, 0.7});
+    cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
-    if (squash > 0.5) {
-      star(cr, cx, cy, 4.5 * squash, 2 * squash, 5, 0);
-      set(cr, hex("#fff2b0"));
+    if (f % 4 == 1) {  // a glint at the upper tip, off the centre
+      star(cr, cx, cy - h + 1, 4.2, 0.9, 4, 0);
+      set(cr, {1, 1, 1, 0.95});
+      cairo_fill(cr);
+    }
+  } else if (kind == "gold") {  // a gold ingot (ｷﾝｶｲ) tumbling end over end
+    if (f >= 8) return sparkle(cr, cx, cy, (f - 8) / 7.0, hex("#ffd040"));
+    const double t = f * M_PI / 4;  // one tumble over the 8 frames
+    const double L = 13.5, top = 2 + 5 * std::fabs(std::cos(t)), front = 6 + 2.5 * std::fabs(std::sin(t));
+    const double taper = 3;
+    // Top face (the lit one) above the front face: a bar with sloping ends.
+    const Col gold = hex("#ffc830");
+    poly(cr, {-L + taper, -top, L - taper, -top, L, 0, -L, 0}, 1, 1, cx, cy - front / 2 + 1);
+    fill_shaded(cr, lighter(gold, 0.45), cx - L, cy - front, cx + L, cy, 0.5, 0.15);
+    outline(cr, 1.1, hex("#4a2600"));
+    poly(cr, {-L, 0, L, 0, L - taper * 0.6, front, -L + taper * 0.6, front}, 1, 1, cx, cy - front / 2 + 1);
+    fill_shaded(cr, gold, cx - L, cy, cx + L, cy + front, 0.3, 0.4);
+    outline(cr, 1.1, hex("#4a2600"));
+    // A glint band sweeps along the bar as it turns.
+    const double gx = -L + 2 + (2 * L - 4) * (f / 7.0);
+    cairo_move_to(cr, cx + gx - 1.5, cy - front / 2 + 1 - top + 0.5);
+    cairo_line_to(cr, cx + gx + 1.5, cy - front / 2 + 1 + front - 0.5);
+    set(cr, {1, 0.97, 0.8, 0.8});
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    if (f == 2 || f == 3 || f == 6) {  // a twinkle at the corner
+      star(cr, cx + L - 2, cy - front / 2 - top, f == 3 ? 5.5 : 3.8, 0.9, 4, 0);
+      set(cr, {1, 1, 0.92, 1});
       cairo_fill(cr);
     }
   } else {  // option item: a pod in a glass bubble with an "OP" band

@@ -44,20 +44,49 @@ void metal_plate(cairo_t* cr, double x, double y, double w, double h, uint32_t s
   }
 }
 
-void recess(cairo_t* cr, double x, double y, double w, double h, Col accent) {
-  rounded_rect(cr, x, y, w, h, 3);
-  set(cr, {0.02, 0.03, 0.07, 0.92});
-  cairo_fill_preserve(cr);
-  set(cr, with_alpha(accent, 0.55));
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_rectangle(cr, x + 3, y + h - 1.5, w - 6, 1);
-  set(cr, with_alpha(accent, 0.25));
+// A box the panel's texts stand in: an opaque, nearly black fill exactly over the inner area
+// (x1, y1)..(x2, y2), inclusive pixels, and a one-pixel rim just outside it. The game's letters
+// have their own dark rim, so they read on the fill; the boxes are sized for the widest value
+// each field can show (see the panel-fit test), never the other way round.
+struct Box {
+  int x1, y1, x2, y2;
+};
+void box(cairo_t* cr, Box b, Col accent, bool open_left = false) {
+  const double x = b.x1, y = b.y1, w = b.x2 - b.x1 + 1, h = b.y2 - b.y1 + 1;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  // Rim: the four sides, the corners left out so the box looks rounded at this size.
+  set(cr, mix(hex("#0b1224"), accent, 0.55));
+  cairo_rectangle(cr, x, y - 1, w, 1);
+  cairo_rectangle(cr, x, y + h, w, 1);
+  if (!open_left) cairo_rectangle(cr, x - 1, y, 1, h);
+  cairo_rectangle(cr, x + w, y, 1, h);
   cairo_fill(cr);
+  // A second, darker line outside the rim sets the box into the plate.
+  set(cr, {0.01, 0.015, 0.04, 0.8});
+  cairo_rectangle(cr, x, y - 2, w, 1);
+  cairo_rectangle(cr, x + w + 1, y, 1, h);
+  cairo_fill(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0.035, 0.05, 0.1);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.01, 0.015, 0.035);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  // A faint lit line along the bottom edge inside, where the rim catches the light.
+  set(cr, with_alpha(accent, 0.12));
+  cairo_rectangle(cr, x + 2, y + h - 1, w - 4, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
-// waku.bmp halves. The left panel holds the score, difficulty, chain, medal and the score
-// table; the right one the hearts, bombs and the two gauges. Text areas are dark recesses.
+// waku.bmp halves, 120 x 480 each, drawn at screen x 0 and 520. The left panel holds the score,
+// difficulty, chain, max chain, bonus medal, score table, video memory and frame rate; the right
+// one the hearts and bombs and the two gauges. Each text has a box sized for its widest value:
+// the score's nine digits end at x 112, hearts run to x 635 (nine of them), the gauge frames
+// span x 522..635, the video-memory label starts at x 1 and the frame rate ends at y 478.
+// The glowing rail runs along the edge facing the play field.
 void panel(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const bool left = text_param(c, "side", "left") == "left";
@@ -73,35 +102,36 @@ void panel(const GeneratorCell& c) {
       set(cr, {0.5, 0.7, 1, a});
       cairo_fill(cr);
     }
-  // Bevelled edge facing the play field, with a glowing rail.
-  const double ex = left ? W - 6 : 0;
-  cairo_pattern_t* p = cairo_pattern_create_linear(ex, 0, ex + 6, 0);
-  cairo_pattern_add_color_stop_rgb(p, left ? 0 : 1, 0.35, 0.42, 0.58);
-  cairo_pattern_add_color_stop_rgb(p, left ? 1 : 0, 0.05, 0.06, 0.1);
-  cairo_rectangle(cr, ex, 0, 6, H);
-  cairo_set_source(cr, p);
+  // The rail: two pixels at the play-field edge with a soft glow into the plate.
+  const double rail = left ? W - 2 : 0;
+  glow(cr, left ? W : 0, H / 2, 40, with_alpha(accent, 0.18));
+  cairo_rectangle(cr, rail, 0, 2, H);
+  set(cr, with_alpha(accent, 0.85));
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  const double rail = left ? W - 8 : 7;
-  cairo_rectangle(cr, rail, 0, 1.5, H);
-  set(cr, with_alpha(accent, 0.8));
+  cairo_rectangle(cr, left ? W - 3 : 2, 0, 1, H);
+  set(cr, {0.02, 0.03, 0.06, 0.9});
   cairo_fill(cr);
-  glow(cr, rail, H / 2, 30, with_alpha(accent, 0.25));
   if (left) {
-    recess(cr, 2, 0, W - 12, 17, accent);      // score
-    recess(cr, 4, 30, W - 16, 20, accent);     // difficulty
-    recess(cr, 4, 62, W - 16, 36, accent);     // chain
-    recess(cr, 4, 110, W - 16, 36, accent);    // max chain
-    recess(cr, 4, 158, W - 16, 84, accent);    // bonus and the medal icon
-    glow(cr, 40, 208, 26, with_alpha(accent, 0.2));
-    recess(cr, 2, 292, W - 12, 110, accent);   // score table
-    recess(cr, 2, 444, W - 12, 36, accent);    // video memory and frame rate
+    box(cr, {3, 2, 115, 15}, accent);       // score
+    box(cr, {4, 31, 115, 48}, accent);      // difficulty
+    box(cr, {4, 63, 115, 96}, accent);      // chain
+    box(cr, {4, 111, 115, 144}, accent);    // max chain
+    box(cr, {4, 159, 115, 242}, accent);    // bonus and the medal icon
+    box(cr, {4, 292, 115, 402}, accent);    // score table
+    box(cr, {1, 445, 100, 478}, accent);    // video memory and frame rate
+    // Engraved marks between the boxes.
+    for (double y : {22.0, 56.0, 104.0, 152.0, 250.0, 284.0, 410.0, 437.0}) {
+      cairo_rectangle(cr, 14, y, W - 30, 1);
+      set(cr, with_alpha(accent, 0.12));
+      cairo_fill(cr);
+    }
   } else {
-    recess(cr, 12, 6, W - 16, 34, accent);     // hearts and bombs
-    recess(cr, 8, 60, W - 10, 40, accent);     // bomb gauge
-    recess(cr, 8, 124, W - 10, 40, accent);    // graze gauge
+    // Left sides open onto the rail, which closes them (panel x 2 is screen x 522).
+    box(cr, {2, 7, 117, 42}, accent, true);     // hearts and bombs
+    box(cr, {2, 62, 117, 97}, accent, true);    // bomb gauge
+    box(cr, {2, 126, 117, 161}, accent, true);  // graze gauge
     // Emblem: the game's mark, engraved in the lower half.
-    const double cx = W / 2 + 3, cy = 320;
+    const double cx = W / 2 + 1, cy = 320;
     for (int k = 0; k < 3; ++k) {
       cairo_arc(cr, cx, cy, 22 + k * 12, 0, 2 * M_PI);
       set(cr, with_alpha(accent, 0.18 - k * 0.05));
