@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/headless.h"
-#include "app/mathutil.h"
-#include "app/platform.h"
-#include "app/present.h"
-#include "frontend/menu.h"
-#include "frontend/select.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "base/mathutil.h"
+#include "platform/platform.h"
+#include "base/present.h"
+#include "screens/menu.h"
+#include "screens/select.h"
 #include "player/draw_stage.h"
-#include "player/stats.h"
+#include "world/stats.h"
 #include "records/save_files.h"
 #include "test_support.h"
 #include "world/assets.h"
