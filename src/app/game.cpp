@@ -23,6 +23,7 @@
 #include "records/ranking.h"
 #include "records/replay.h"
 #include "records/save_files.h"
+#include "screens/story_screens.h"
 #include "world/assets.h"
 #include "world/pools.h"
 #include "world/stage.h"
@@ -60,6 +61,7 @@ void install_game_hooks() {
   install_fight_hooks();
   install_effect_hooks();
   install_enemy_hooks();
+  install_story_screens();
 }
 
 int start_up_headless(const char* game_folder) {
