@@ -371,10 +371,16 @@ void scene_storm(cairo_t* cr) {  // the great storm of a century ago, as old fil
   lightning(cr, 150, 60, 100, 8, hex("#fff4d8"));
   city(cr, 220, 63, hex("#1a1712"), hex("#e0c890"), 0.05);
   paint_pixels(cr, (int)SW, (int)SH, [&](double x, double y) {  // the sea over the streets
-    double crest = std::sin(x / 26 + std::sin(x / 70) * 2) * 8 + 214 - std::exp(-std::pow((x - 300) / 60, 2)) * 40;
-    if (y < crest) return Col{0, 0, 0, 0};
-    double foam = std::clamp(1 - (y - crest) / 6, 0.0, 1.0) * fbm(x / 8, y / 8, 67, 2);
-    return with_alpha(mix(hex("#3a3428"), hex("#e8dcc0"), foam), 1);
+    double crest = 206 + std::sin(x / 17) * 7 + std::sin(x / 6.5 + 1) * 3 -
+                   std::exp(-std::pow((x - 300) / 50, 2)) * 70 - std::exp(-std::pow((x - 90) / 35, 2)) * 30;
+    if (y < crest - 6) {
+      // Spray torn off the crests.
+      double spray = fbm(x / 5, y / 5, 69, 2) * std::clamp(1 - (crest - y) / 30, 0.0, 1.0);
+      return Col{0.9, 0.86, 0.76, std::clamp((spray - 0.45) * 2.5, 0.0, 1.0)};
+    }
+    double foam = std::clamp(1 - (y - crest) / 14, 0.0, 1.0) * fbm(x / 6, y / 6, 67, 3);
+    Col water = mix(hex("#3a3428"), hex("#141210"), std::clamp((y - crest) / 60, 0.0, 1.0));
+    return with_alpha(mix(water, hex("#eee2c8"), std::clamp(foam * 1.6, 0.0, 1.0)), 1);
   });
   Rng rng(71);  // grain and scratches
   for (int i = 0; i < 5; ++i) {
@@ -436,13 +442,20 @@ void scene_wings(cairo_t* cr) {  // two wings side by side, a real storm ahead
   sky(cr, hex("#2a5ab0"), hex("#70a8e0"), hex("#c8def0"));
   // The storm wall on the horizon.
   paint_pixels(cr, (int)SW, (int)SH, [&](double x, double y) {
-    double top = 120 - fbm(x / 60, 0.5, 113, 4) * 70;
+    double top = 120 - fbm(x / 60, 0.5, 113, 4) * 80;
     if (y < top) return Col{0, 0, 0, 0};
     double n = fbm(x / 40, y / 30, 115, 4);
-    return with_alpha(mix(hex("#3a4258"), hex("#8a92a8"), n), std::clamp((y - top) / 12, 0.0, 1.0));
+    double side = std::clamp((x - 200) / 200, 0.0, 1.0);  // the storm stands off to the right
+    double fade = std::clamp(1 - (y - 150) / 40, 0.0, 1.0);
+    return with_alpha(mix(hex("#2a3048"), hex("#7a82a0"), n), std::clamp((y - top) / 12, 0.0, 1.0) * side * fade);
   });
   lightning(cr, 470, 90, 70, 117, hex("#e0f0ff"));
-  clouds(cr, 200, 280, hex("#ffffffee"), 0.7, 119, 1.4);
+  paint_pixels(cr, (int)SW, (int)SH, [&](double x, double y) {  // the sea of clouds below
+    double top = 200 - fbm(x / 50, 2.5, 121, 4) * 30;
+    if (y < top) return Col{0, 0, 0, 0};
+    double n = fbm(x / 35, y / 20, 123, 4);
+    return with_alpha(mix(hex("#c8d4e8"), hex("#ffffff"), n), std::clamp((y - top) / 8, 0.0, 1.0));
+  });
   trail(cr, 120, 280, 230, 160, hex("#60a0ff"), 3);
   trail(cr, 190, 290, 310, 170, hex("#ff80c0"), 3);
   ship_at(cr, 1, 230, 160, 1.3, 0.75);
@@ -752,7 +765,7 @@ void credit_strip(const GeneratorCell& c) {
       {"ALL STAFF", {nullptr}},
       {"SPECIAL THANKS", {nullptr}},
       {"THANK YOU FOR PLAYING", {nullptr}},
-      {nullptr, {"Quorvan４", "the Quorvan４ team", nullptr}},
+      {nullptr, {"Quorvan４", "made by the Quorvan４ team", nullptr}},
   };
   static const Credit right[12] = {
       {"CAST", {nullptr}},
