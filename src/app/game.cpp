@@ -22,6 +22,7 @@
 #include "screens/results.h"
 #include "screens/select.h"
 #include "screens/stage_clear.h"
+#include "screens/story_screens.h"
 #include "screens/title.h"
 #include "world/assets.h"
 #include "world/pools.h"
@@ -61,6 +62,7 @@ void install_game_hooks() {
   install_fight_hooks();
   install_effect_hooks();
   install_enemy_hooks();
+  install_story_screens();
 }
 
 int start_up_headless(const char* game_folder) {

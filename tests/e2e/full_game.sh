@@ -34,6 +34,8 @@ is_results() { menu_screen "$1" && [ "$(bright_pixels "$1" 152 0 240 32)" -gt 30
 is_name_entry() { [ "$(field_lit "$1")" -lt 15000 ] && [ "$(bright_pixels "$1" 64 128 512 96)" -gt 300 ]; }
 is_replay_save() { menu_screen "$1" && [ "$(bright_pixels "$1" 146 64 200 32)" -gt 300 ]; }
 is_replay_load() { menu_screen "$1" && [ "$(bright_pixels "$1" 146 32 200 32)" -gt 300 ]; }
+# The story screen: dark margins outside its frames, a line of white text in the text box.
+is_story() { [ "$(lit_pixels "$1" 0 0 30 480)" -lt 1000 ] && [ "$(bright_pixels "$1" 64 324 480 24)" -gt 400 ]; }
 is_key_config() { [ "$(bright_pixels "$1" 146 64 200 32)" -gt 300 ] && [ "$(lit_pixels "$1" 146 100 300 150)" -lt 200 ]; }
 
 # Start the program and answer the full-screen question; sets WIN, leaves the title on screen.
@@ -100,6 +102,12 @@ press "$WIN" z                                  # "ﾌﾂｳ", preselected
 sleep 0.7; press "$WIN" Right                    # the second pilot
 sleep 0.7; shot "$WIN" "$WORK/frame.png"; keep_shot 03_pilot
 press "$WIN" z
+# The story option is on by default: the opening plays; cancel skips it.
+wait_screen "$WIN" 15 "the opening story" is_story || fail "the opening story did not come up"
+keep_shot 04_story
+step "opening story"
+sleep 0.5
+press "$WIN" x
 wait_screen "$WIN" 15 "stage 1" is_stage || fail "stage 1 did not start"
 keep_shot 04_stage
 step "stage 1"

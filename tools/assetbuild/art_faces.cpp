@@ -17,6 +17,8 @@ FaceLook face_look(int who) {
     case 7: return {hex("#b8c4d8"), hex("#6a7890"), hex("#40ffd0"), hex("#404c60"), 1, false, true};  // android
     case 8: return {skin, hex("#e8e8f0"), hex("#d02060"), hex("#601830"), 0, false, false};  // rival ace
     case 9: return {hex("#dab08c"), hex("#9a9a9a"), hex("#5a7040"), hex("#4a5a30"), 4, false, false};  // old general
+    case 11: return {hex("#ecd0bc"), hex("#23202e"), hex("#e0a830"), hex("#1c1a26"), 0, false, false};  // fleet leader
+    case 12: return {hex("#e8c4a8"), hex("#4a4650"), hex("#3a6aa0"), hex("#22345e"), 4, false, false};  // air defence commander
     default: return {hex("#c8b8e0"), hex("#402060"), hex("#ff60ff"), hex("#281838"), 2, true, true};  // the core
   }
 }

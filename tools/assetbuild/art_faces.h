@@ -13,7 +13,8 @@ struct FaceLook {
   bool machine;    // a synthetic face: panel lines, glowing eyes
 };
 
-// 0..5 the pilots (character ids), 6..10 the opponents of the dialogue faces.
+// 0..5 the pilots (character ids); 6 masked commander, 7 android, 8 rival ace, 9 old general,
+// 10 the core, 11 the fleet's leader, 12 the air-defence commander.
 FaceLook face_look(int who);
 // Expression 0 calm, 1 smile, 2 angry, 3 shaken. Head centred at (cx, cy), scale 1 = 128 px
 // face cell; with `bust` the neck, shoulders and flight suit are drawn below.

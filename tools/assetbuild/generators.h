@@ -47,5 +47,7 @@ void register_ui_generators();
 void register_picture_generators();
 // Stage 1's tiles, enemies, bosses and cut-ins (art_stage1*.cpp).
 void register_stage1_generators();
+// The story scenes' screen and pictures, the staff roll's cards and strips (art_story.cpp).
+void register_story_generators();
 
 }  // namespace q4::assets

@@ -4,7 +4,8 @@
 //                   [--edition all-ages|full] [TARGET...]
 //
 // TARGET is "fonts", "edition", a sheet manifest such as "images/data/glow.sheet" or a map
-// source such as "maps/map_01.map" (-> data/map_01.fmf);
+// source such as "maps/map_01.map" (-> data/map_01.fmf), a story script such as
+// "story/demo_01_01.txt" (UTF-8 -> Shift-JIS data/demo_01_01.txt);
 // with none, everything is built. The same sources always give the same bytes.
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "map_compiler.h"
 #include "preview.h"
 #include "sheets.h"
+#include "story_compiler.h"
 
 namespace q4::assets {
 namespace {
@@ -31,7 +33,7 @@ constexpr const char* kFullMarker = "KANZN";
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-assets --src DIR --out DIR [--preview DIR] [--depfile FILE]\n"
-               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet|maps/NAME.map ...]\n");
+               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
   return 2;
 }
 
@@ -105,6 +107,7 @@ int run(int argc, char** argv) {
     targets = {"fonts", "edition"};
     for (auto& s : all_manifests(ctx.source_dir, "images", ".sheet")) targets.push_back(s);
     for (auto& m : all_manifests(ctx.source_dir, "maps", ".map")) targets.push_back(m);
+    for (auto& t : all_manifests(ctx.source_dir, "story", ".txt")) targets.push_back(t);
   }
 
   register_builtin_generators();
@@ -117,6 +120,8 @@ int run(int argc, char** argv) {
       ctx.write("data/q4.dat", std::vector<uint8_t>(text.begin(), text.end()));
     } else if (t.ends_with(".sheet")) {
       if (auto p = build_sheet(ctx, t)) products.push_back(std::move(*p));
+    } else if (t.starts_with("story/") && t.ends_with(".txt")) {
+      build_story(ctx, t);
     } else if (t.ends_with(".map")) {
       build_map(ctx, t, preview_dir);
     } else {
