@@ -203,7 +203,9 @@ TEST_F(EnemyStage2Test, MidBoss35OpensWhenItsMainTurretFallsAndLetsミラEscapeW
   EXPECT_EQ(e.points[twin], 0);
   EXPECT_EQ(e.state[child(b, 0)], STATE_ACTIVE) << "the flank tracks stay";
 
-  // Shot down: a wreck on the map; ミラ takes off on dying frame 2; the stage runs on.
+  // Shot down: a wreck on the map; ミラ takes off on dying frame 2 (as its child 0, where the
+  // left track was); the stage runs on.
+  const int track = child(b, 0);
   kill(b);
   map_pool.vy[ground_layer] = 384;
   update();
@@ -214,8 +216,9 @@ TEST_F(EnemyStage2Test, MidBoss35OpensWhenItsMainTurretFallsAndLetsミラEscapeW
   const int craft = find(41);
   ASSERT_GE(craft, 0);
   EXPECT_EQ(e.hit_class[craft], 1);
-  EXPECT_EQ(e.state[child(b, 0)], STATE_DYING) << "the tracks die with the crawler, worth nothing";
-  EXPECT_EQ(e.points[child(b, 0)], 0);
+  EXPECT_EQ(child(b, 0), craft);
+  EXPECT_EQ(e.state[track], STATE_DYING) << "the tracks die with the crawler, worth nothing";
+  EXPECT_EQ(e.points[track], 0);
   frames(118);
   const int before = panels();
   update();  // dying frame 121
@@ -524,7 +527,7 @@ TEST_F(EnemyStage2Test, ConvoyFlagshipIsShieldedByItsBargeAndTakesItsConvoyDownW
   ASSERT_EQ(e.kind[barge], 98);
   EXPECT_EQ(e.hit_class[barge], 10);
   EXPECT_EQ(e.points[barge], 80000);
-  frames(460);
+  frames(520);
   EXPECT_EQ(e.hit_class[f], 1);
   EXPECT_GE(e.y[barge], 0) << "the barge tows on screen";
   EXPECT_GE(count(99) + count(100), 3) << "escorts and the tender are out";

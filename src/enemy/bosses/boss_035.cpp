@@ -119,7 +119,9 @@ void type_35_siege_crawler(const WorldPools& w, int s) {
     case STATE_DYING: {
       // A ground wreck: it lies on the map, smoking, while ミラ gets away.
       const int t = e.death_timer[s] += 1;
-      stage_phase = 0;
+      // The stage is given back; only its own hold (1) is cleared, so a wreck still lying
+      // when the end boss arrives does not undo that boss's phase.
+      if (stage_phase == 1) stage_phase = 0;
       e.layer[s] = 1;
       e.anim_frame[s] = 1;
       e.age[s] += 1;

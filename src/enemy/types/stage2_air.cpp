@@ -23,18 +23,20 @@ int side_of(const ObjectPool& e, int s) { return e.reg83[s] == 0 ? -1 : 1; }
 // ---- The flagship 97 ----
 enum FlagshipPhase : int { ARRIVE = 0, ESCORT = 1, DEPART = 2 };
 constexpr int FLAGSHIP_STATION_Y = 184 * PX;  // its barge tows 112 pixels behind, on screen
-constexpr int ARRIVE_FRAMES = 90, ESCORT_FRAMES = 1080;
+constexpr int ARRIVE_MAX_FRAMES = 240, ESCORT_FRAMES = 1080;
 constexpr int FLAGSHIP_DEATH_END = 121;
 
 // ---- The barge 98 ----
 constexpr int BARGE_DY = -112;  // behind the flagship
 enum BargeChild : int { ESCORT_LEFT = 0, ESCORT_RIGHT = 1, TENDER = 2 };
-constexpr int ESCORT_WAVES[] = {150, 450, 750};  // barge ages of the escort pairs
-constexpr int TENDER_AT = 300;
+// Counted in frames the barge has been on screen (below 32 pixels).
+constexpr int ESCORT_WAVES[] = {30, 330, 630};  // the escort pairs
+constexpr int TENDER_AT = 180;
+constexpr int ON_SCREEN_Y = 32 * PX;
 
 // ---- The drone tender 100 ----
 enum TenderPhase : int { PULL_OUT = 0, LAUNCH = 1, LEAVE = 2 };
-constexpr int DRONES = 6, DRONE_GAP = 40;
+constexpr int BOMBER_AT = 20, DRONES = 6, DRONE_GAP = 40;
 constexpr int BOMBER_CHILD = DRONES;  // child index of the bomber
 }  // namespace
 
@@ -58,7 +60,7 @@ void type_97_convoy_flagship(const WorldPools& w, int s) {
       switch (e.phase[s]) {
         case ARRIVE:
           home(e.vy[s], e.ay[s], e.y[s], FLAGSHIP_STATION_Y, 64, 2048);
-          if (a >= ARRIVE_FRAMES) enter_phase(e, s, ESCORT);
+          if (e.y[s] >= FLAGSHIP_STATION_Y - 16 * PX || a >= ARRIVE_MAX_FRAMES) enter_phase(e, s, ESCORT);
           break;
         case ESCORT:
           weave(e.vx[s], e.ax[s], 8, 768);
@@ -102,6 +104,7 @@ void type_98_cargo_barge(const WorldPools& w, int s) {
       break;
     case STATE_ACTIVE: {
       if (follow_parent(e, s, true)) break;
+      int32_t& on_screen = e.reg21[s];
       const int p = e.parent[s];
       const bool towed = e.kind[p] == 97 && e.group[p] == e.group[s] && e.state[p] == STATE_ACTIVE &&
                          e.phase[p] != DEPART;
@@ -116,14 +119,15 @@ void type_98_cargo_barge(const WorldPools& w, int s) {
       e.x[s] = e.x[p] + 12 * sin_of(a * 4) * 8;
       e.y[s] = e.y[p] + e.ty[s];
       e.vy[s] = e.vy[p];
-      if (e.y[s] < 0) break;  // nothing is sent out above the screen
+      if (e.y[s] < ON_SCREEN_Y) break;  // nothing is sent out above the screen
+      on_screen += 1;
       for (int wave : ESCORT_WAVES)
-        if (a == wave) {
+        if (on_screen == wave) {
           play_effect(SLOT_LATCH);
           spawn_child_enemy(e, 99, s, 1, ESCORT_LEFT, 0);
           spawn_child_enemy(e, 99, s, 1, ESCORT_RIGHT, 0);
         }
-      if (a == TENDER_AT) spawn_child_enemy(e, 100, s, 1, TENDER, 0);
+      if (on_screen == TENDER_AT) spawn_child_enemy(e, 100, s, 1, TENDER, 0);
       break;
     }
     case STATE_DYING: dying_large(w, s); break;
@@ -176,7 +180,7 @@ void type_99_escort_gunship(const WorldPools& w, int s) {
   }
 }
 
-// Drone tender: pulls out to the side away from the ship, lets loose six drones and a bomber,
+// Drone tender: pulls out to the side away from the ship, lets loose a bomber and six drones,
 // and leaves.
 void type_100_drone_tender(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
@@ -196,11 +200,12 @@ void type_100_drone_tender(const WorldPools& w, int s) {
           break;
         case LAUNCH:
           steer(e, s, side * 128 * PX, 176 * PX, 16, 16, 512, 512);
-          if (a % DRONE_GAP == 0 && a / DRONE_GAP <= DRONES) {
+          // The bomber first, then the drones one by one.
+          if (a == BOMBER_AT) spawn_child_enemy(e, 101, s, 1, BOMBER_CHILD, 0);
+          if (a > BOMBER_AT && (a - BOMBER_AT) % DRONE_GAP == 0 && (a - BOMBER_AT) / DRONE_GAP <= DRONES) {
             play_effect(SLOT_LATCH);
-            spawn_child_enemy(e, 90, s, 1, a / DRONE_GAP - 1, 0);
+            spawn_child_enemy(e, 90, s, 1, (a - BOMBER_AT) / DRONE_GAP - 1, 0);
           }
-          if (a == DRONE_GAP * (DRONES + 2)) spawn_child_enemy(e, 101, s, 1, BOMBER_CHILD, 0);
           if (a >= 480) enter_phase(e, s, LEAVE);
           break;
         default:
