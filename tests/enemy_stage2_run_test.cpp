@@ -80,6 +80,7 @@ class EnemyStage2RunTest : public q4test::HeadlessTest {
     std::vector<int> boss_phases, core_phases;
     std::set<int> stage_phases;
     int map_backward_frames = 0;
+    int mid_boss_from = -1, mid_boss_to = -1, boss_from = -1, core_from = -1;
     uint64_t hash = 0;
   };
   static Run play(int frame_cap) {
@@ -106,6 +107,12 @@ class EnemyStage2RunTest : public q4test::HeadlessTest {
         if (enemy_pool.state[s] != STATE_ACTIVE) continue;
         const int k = enemy_pool.kind[s];
         r.kinds_seen.insert(k);
+        if (k == 35) {
+          if (r.mid_boss_from < 0) r.mid_boss_from = r.frames;
+          r.mid_boss_to = r.frames;
+        }
+        if (k == 232 && r.boss_from < 0) r.boss_from = r.frames;
+        if (k == 242 && r.core_from < 0) r.core_from = r.frames;
         std::vector<int>& phases = k == 232 ? r.boss_phases : r.core_phases;
         if ((k == 232 || k == 242) && (phases.empty() || phases.back() != enemy_pool.phase[s]))
           phases.push_back(enemy_pool.phase[s]);
@@ -132,7 +139,10 @@ TEST_F(EnemyStage2RunTest, ShotHeldClearsStage2ThroughBothFormsOfTheEndBossAndRe
     EXPECT_TRUE(a.kinds_seen.count(k)) << "type " << k << " never flew";
   EXPECT_GT(StageScores[2][SCORE_DESTRUCTION], 0);
   teardown_stage(stage_id);
-  std::printf("stage 2 cleared in %d frames\n", a.frames);
+  std::printf("stage 2 cleared in %d frames: mid-stage boss 35 for %d frames, end boss 232 for %d, "
+              "its core for %d (to the stage's end); %d misses of a ship that never moves\n",
+              a.frames, a.mid_boss_to - a.mid_boss_from, a.core_from - a.boss_from, a.frames - a.core_from,
+              GameStats[DEATHS]);
 
   const Run b = play(60000);
   EXPECT_EQ(b.frames, a.frames);
