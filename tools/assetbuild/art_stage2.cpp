@@ -94,7 +94,8 @@ void burning(cairo_t* cr, double x, double y, double r, int frame, uint32_t seed
   }
 }
 
-// A turret seen from above, pointing right: a ring base, a shaded house, n barrels.
+// A turret seen from above, pointing right: a ring base, a shaded house, n barrels. (cx, cy) is
+// its pivot: the game turns the picture about its centre, so turrets are drawn centred.
 void turret_right(cairo_t* cr, double cx, double cy, double r, int barrels, double len, double bw, Col house,
                   int frame, bool flash) {
   cairo_arc(cr, cx, cy, r * 1.08, 0, 2 * M_PI);
@@ -292,8 +293,7 @@ void sea_battery(const GeneratorCell& c) {
 
 // Set 28: the battery's twin heavy guns, pointing right; frame 1 fires.
 void battery_gun(const GeneratorCell& c) {
-  const double cx = c.width / 2.0 - 10, cy = c.height / 2.0;
-  turret_right(c.cr, cx, cy, 25, 2, 38, 8, kHullLight, c.frame, c.frame == 1);
+  turret_right(c.cr, c.width / 2.0, c.height / 2.0, 25, 2, 32, 8, kHullLight, c.frame, c.frame == 1);
 }
 
 // Set 29: a missile gunboat, nose down; frames 0/1 under way, 2/3 the burning wreck. Its deck
@@ -357,14 +357,14 @@ void gunboat(const GeneratorCell& c) {
 
 // Set 30: the gunboat's deck gun, pointing right.
 void deck_gun(const GeneratorCell& c) {
-  turret_right(c.cr, c.width / 2.0 - 8, c.height / 2.0, 14, 1, 24, 6, kHullLight, c.frame, false);
+  turret_right(c.cr, c.width / 2.0, c.height / 2.0, 14, 1, 24, 6, kHullLight, c.frame, false);
 }
 
 // Set 31: a box launcher of four missiles, pointing right.
 void box_launcher(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0;
-  cairo_arc(cr, cx - 6, cy, 15, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, 15, 0, 2 * M_PI);
   set(cr, hex("#20242c"));
   cairo_fill_preserve(cr);
   outline(cr, 1.2);
@@ -485,7 +485,7 @@ void hatches(const GeneratorCell& c) {
 
 // Set 34: the sail's twin anti-aircraft gun, pointing right.
 void sail_gun(const GeneratorCell& c) {
-  turret_right(c.cr, c.width / 2.0 - 8, c.height / 2.0, 11, 2, 18, 3.5, kHullLight, c.frame, false);
+  turret_right(c.cr, c.width / 2.0, c.height / 2.0, 11, 2, 18, 3.5, kHullLight, c.frame, false);
 }
 
 // ---------------------------------------------------------------- mid-stage boss 35 "TRIDENT"
@@ -567,7 +567,7 @@ void cruiser_hull(cairo_t* cr, int f, bool wreck) {
 
 // Set 36: a triple main turret, pointing right.
 void main_turret(cairo_t* cr, double x, double y, int f, bool flash) {
-  turret_right(cr, x, y, 32, 3, 36, 7, kHullLight, f, flash);
+  turret_right(cr, x, y, 32, 3, 30, 7, kHullLight, f, flash);
   cairo_rectangle(cr, x - 26, y - 20, 8, 40);
   set(cr, with_alpha(kOrange, 0.85));
   cairo_fill(cr);
@@ -637,25 +637,25 @@ void cruiser(const GeneratorCell& c) {
   if (part == "hull") {
     cruiser_hull(cr, f, f == 1);
   } else if (part == "turret") {
-    main_turret(cr, -12, 0, f, f == 1);
+    main_turret(cr, 0, 0, f, f == 1);
   } else if (part == "bridge") {
     cruiser_bridge(cr, 0, 4, f);
   } else if (part == "radar") {
     radar(cr, 0, 0, f);
   } else if (part == "secondary") {
-    turret_right(cr, -8, 0, 13, 2, 20, 4.5, kHullLight, f, false);
+    turret_right(cr, 0, 0, 13, 2, 20, 4.5, kHullLight, f, false);
   } else if (part == "ciws") {  // a close-in gun: a domed mount with a rotary barrel
-    cairo_arc(cr, -6, 0, 12, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
     set(cr, hex("#20242c"));
     cairo_fill_preserve(cr);
     outline(cr, 1.2);
-    rounded_rect(cr, 2, -4, 22, 8, 3);
-    fill_shaded(cr, hex("#4c525c"), 2, -4, 24, 4);
+    rounded_rect(cr, 8, -4, 22, 8, 3);
+    fill_shaded(cr, hex("#4c525c"), 8, -4, 30, 4);
     outline(cr, 1.1);
-    cairo_arc(cr, -6, 0, 10, 0, 2 * M_PI);
-    fill_ball(cr, hex("#dfe4ea"), -6, 0, 10, -9, -3);
+    cairo_arc(cr, 0, 0, 10, 0, 2 * M_PI);
+    fill_ball(cr, hex("#dfe4ea"), 0, 0, 10, -3, -3);
     outline(cr, 1.3);
-    eye(cr, -6, 0, 3, kAmber, f);
+    eye(cr, 0, 0, 3, kAmber, f);
   } else if (c.params.errors) {
     c.params.errors->push_back("stage2_cruiser: unknown part '" + part + "'");
   }
@@ -1025,13 +1025,13 @@ void boss(const GeneratorCell& c) {
   cairo_translate(cr, c.width / 2.0, c.height / 2.0);
   if (part == "hull") lev_hull(cr, f);
   else if (part == "nacelle") lev_nacelle(cr, f, 0, 0);
-  else if (part == "nacelle_turret") turret_right(cr, -8, 0, 17, 2, 22, 6, kHullLight, f, false);
+  else if (part == "nacelle_turret") turret_right(cr, 0, 0, 17, 2, 22, 6, kHullLight, f, false);
   else if (part == "rack") box_launcher(GeneratorCell{cr, 0, 0, f, 1, c.params, c.ctx});
   else if (part == "bow") lev_bow(cr, f, 0, 0);
-  else if (part == "cannon") turret_right(cr, -14, 0, 30, 1, 44, 14, kHullLight, f, false);
+  else if (part == "cannon") turret_right(cr, 0, 0, 30, 1, 32, 14, kHullLight, f, false);
   else if (part == "lens") lev_lens(cr, f);
   else if (part == "tower") lev_tower(cr, f, 0, 0);
-  else if (part == "tower_turret") turret_right(cr, -8, 0, 19, 2, 22, 6, kHullLight, f, false);
+  else if (part == "tower_turret") turret_right(cr, 0, 0, 19, 2, 22, 6, kHullLight, f, false);
   else if (part == "drone") lev_drone(cr, f);
   else if (part == "core") lev_core(cr, f);
   else if (part == "jaw") lev_jaw(cr, f, 0, 0);
@@ -1049,7 +1049,7 @@ void lev_assembled(cairo_t* cr, int f) {
   cairo_save(cr);
   cairo_translate(cr, 0, 120);
   cairo_rotate(cr, M_PI / 2);  // the bow cannon aimed down
-  turret_right(cr, 0, 0, 30, 1, 44, 14, kHullLight, f, false);
+  turret_right(cr, 0, 0, 30, 1, 32, 14, kHullLight, f, false);
   cairo_restore(cr);
   for (double s : {-1.0, 1.0}) {
     lev_nacelle(cr, f, s * kNacelleX, kNacelleY);
