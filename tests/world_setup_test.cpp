@@ -312,7 +312,8 @@ TEST_F(CutTableTest, EveryStageFillsOnlyItsOwnSets) {
     std::initializer_list<std::pair<int, int>> sets;
   } cases[] = {
       {1, {{12, 12}, {24, 26}, {91, 96}, {200, 212}}},
-      {2, {{13, 13}, {27, 42}, {232, 244}}},
+      // Stage 2 also draws set 16, the mortar pit no other stage has a picture for.
+      {2, {{13, 13}, {16, 16}, {27, 42}, {232, 244}}},
       {3, {{1, 1}, {102, 120}, {250, 263}}},
       {4, {{3, 3}, {17, 17}, {122, 134}, {270, 286}}},
       {5, {{43, 54}, {290, 292}}},

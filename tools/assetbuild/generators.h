@@ -47,5 +47,7 @@ void register_ui_generators();
 void register_picture_generators();
 // Stage 1's tiles, enemies, bosses and cut-ins (art_stage1*.cpp).
 void register_stage1_generators();
+// Stage 2's (art_stage2*.cpp).
+void register_stage2_generators();
 
 }  // namespace q4::assets
