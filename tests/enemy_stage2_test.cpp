@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/mathutil.h"
 #include "enemy/aim.h"
+#include "enemy/bosses/stage2_parts.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
 #include "enemy/spawn.h"
@@ -167,7 +168,7 @@ TEST_F(EnemyStage2Test, MidBoss35RisesFromBelowBesiegesAndSinksAwayPhaseByPhase)
     }
     if (st.phase == 2) EXPECT_LT(std::abs(e.y[b] - 128 * PX), 16 * PX) << "settled at its station";
     if (st.phase == 3) EXPECT_EQ(e.vy[b], 0);
-    EXPECT_EQ(e.hit_class[b], 1) << "locked while its main turret stands";
+    EXPECT_EQ(e.hit_class[b], 1) << "locked while its bridge stands";
   }
   ASSERT_EQ(e.phase[b], 5);
   EXPECT_EQ(stage_phase, 1);
@@ -184,7 +185,7 @@ TEST_F(EnemyStage2Test, MidBoss35RisesFromBelowBesiegesAndSinksAwayPhaseByPhase)
     if (e.state[s] != STATE_FREE) EXPECT_NE(e.group[s], parts_group) << "slot " << s << " type " << e.kind[s];
 }
 
-TEST_F(EnemyStage2Test, MidBoss35OpensWhenItsMainTurretFallsAndLetsミラEscapeWhenShotDown) {
+TEST_F(EnemyStage2Test, MidBoss35OpensWhenItsBridgeFallsAndLetsミラEscapeWhenShotDown) {
   ObjectPool& e = enemy_pool;
   config_options[OPT_STORY] = 1;
   GameStats[CHARACTER] = 0;
@@ -194,18 +195,18 @@ TEST_F(EnemyStage2Test, MidBoss35OpensWhenItsMainTurretFallsAndLetsミラEscapeW
   EXPECT_GE(e.phase[b], 2);
   EXPECT_EQ(panels(), 1) << "line 8";
   EXPECT_EQ(e.hit_class[b], 1);
-  const int turret = child(b, 2), twin = child(turret, 0);
-  ASSERT_EQ(e.kind[twin], 38);
-  kill(turret);
+  const int bridge = child(b, 2), radar = child(bridge, 0);
+  ASSERT_EQ(e.kind[radar], 38);
+  kill(bridge);
   frames(2);
   EXPECT_EQ(e.hit_class[b], 2);
-  EXPECT_EQ(e.state[twin], STATE_DYING) << "the twin gun goes with its turret";
-  EXPECT_EQ(e.points[twin], 0);
-  EXPECT_EQ(e.state[child(b, 0)], STATE_ACTIVE) << "the flank tracks stay";
+  EXPECT_EQ(e.state[radar], STATE_DYING) << "the radar goes with its bridge";
+  EXPECT_EQ(e.points[radar], 0);
+  EXPECT_EQ(e.state[child(b, 0)], STATE_ACTIVE) << "the main turrets stay";
 
   // Shot down: a wreck on the map; ミラ takes off on dying frame 2 (as its child 0, where the
-  // left track was); the stage runs on.
-  const int track = child(b, 0);
+  // fore turret was); the stage runs on.
+  const int fore_turret = child(b, 0);
   kill(b);
   map_pool.vy[ground_layer] = 384;
   update();
@@ -217,8 +218,8 @@ TEST_F(EnemyStage2Test, MidBoss35OpensWhenItsMainTurretFallsAndLetsミラEscapeW
   ASSERT_GE(craft, 0);
   EXPECT_EQ(e.hit_class[craft], 1);
   EXPECT_EQ(child(b, 0), craft);
-  EXPECT_EQ(e.state[track], STATE_DYING) << "the tracks die with the crawler, worth nothing";
-  EXPECT_EQ(e.points[track], 0);
+  EXPECT_EQ(e.state[fore_turret], STATE_DYING) << "the turrets die with the cruiser, worth nothing";
+  EXPECT_EQ(e.points[fore_turret], 0);
   frames(118);
   const int before = panels();
   update();  // dying frame 121
@@ -242,14 +243,14 @@ TEST_F(EnemyStage2Test, EndBoss232ArrivesDescendsAndFightsPhaseByPhaseWithTheScr
   EXPECT_EQ(e.y[b], -256 * PX);
   EXPECT_EQ(e.hit_class[b], 1);
   EXPECT_EQ(e.hp[b], 8000);
-  const int wings[] = {child(b, 0), child(b, 1)}, bridge = child(b, 2), bay = child(b, 3);
-  EXPECT_EQ(e.kind[wings[0]], 233);
-  EXPECT_EQ(e.kind[wings[1]], 233);
-  EXPECT_LT(wings[0], b) << "wings searched downward";
-  EXPECT_EQ(e.kind[bridge], 234);
-  EXPECT_GT(bridge, b + 10);
-  EXPECT_EQ(e.kind[bay], 241);
-  EXPECT_LT(bay, b - 4);
+  const int nacelles[] = {child(b, 0), child(b, 1)}, bow = child(b, 2), tower = child(b, 3);
+  EXPECT_EQ(e.kind[nacelles[0]], 233);
+  EXPECT_EQ(e.kind[nacelles[1]], 233);
+  EXPECT_LT(nacelles[0], b) << "nacelles searched downward";
+  EXPECT_EQ(e.kind[bow], 234);
+  EXPECT_GT(bow, b + 10);
+  EXPECT_EQ(e.kind[tower], 241);
+  EXPECT_LT(tower, b - 4);
 
   struct Step {
     int phase, frames;
@@ -267,23 +268,23 @@ TEST_F(EnemyStage2Test, EndBoss232ArrivesDescendsAndFightsPhaseByPhaseWithTheScr
   EXPECT_EQ(map_pool.phase[0], 3);
   EXPECT_EQ(map_pool.vy[0], -384) << "the background runs backward";
 
-  // Battle: the wings open, the bridge and the cruiser stay shut.
+  // Battle: the nacelles open, the bow armour and the fortress stay shut.
   update();
-  EXPECT_EQ(e.hit_class[wings[0]], 10);
-  EXPECT_EQ(e.hit_class[bay], 10);
-  EXPECT_EQ(e.hit_class[bridge], 1);
-  kill(wings[0]);
+  EXPECT_EQ(e.hit_class[nacelles[0]], 10);
+  EXPECT_EQ(e.hit_class[tower], 10);
+  EXPECT_EQ(e.hit_class[bow], 1);
+  kill(nacelles[0]);
   frames(2);
-  EXPECT_EQ(e.hit_class[bridge], 10) << "a wing down opens the bridge";
+  EXPECT_EQ(e.hit_class[bow], 10) << "a nacelle down opens the bow armour";
   EXPECT_EQ(e.hit_class[b], 1);
-  kill(bridge);
+  kill(bow);
   frames(2);
-  EXPECT_EQ(e.hit_class[b], 2) << "the bridge's fall opens the cruiser";
+  EXPECT_EQ(e.hit_class[b], 2) << "the bow armour's fall opens the fortress";
   EXPECT_EQ(e.phase[b], 3);
   EXPECT_EQ(stage_phase, 2);
 }
 
-TEST_F(EnemyStage2Test, The232BridgeOpensAfter1800FramesOfBattleAndItsOwnGunsJoinOnTime) {
+TEST_F(EnemyStage2Test, The232BowArmourOpensAfter1800FramesOfBattleAndItsOwnGunsJoinOnTime) {
   ObjectPool& e = enemy_pool;
   const int b = place(128, 232);
   frames(1 + 242 + 182 + 182);
@@ -311,16 +312,16 @@ TEST_F(EnemyStage2Test, The232BridgeOpensAfter1800FramesOfBattleAndItsOwnGunsJoi
     age = e.age[b];
   }
   EXPECT_GT(age, 3601);
-  // The bridge was freed above without dying, so only the timer could have opened anything;
-  // check the timer on a fresh cruiser.
+  // The bow was freed above without dying, so only the timer could have opened anything;
+  // check the timer on a fresh fortress.
   fresh();
   const int c = place(128, 232);
   frames(1 + 242 + 182 + 182);
-  const int bridge = child(c, 2);
+  const int bow = child(c, 2);
   frames(1799);
-  EXPECT_EQ(e.hit_class[bridge], 1);
+  EXPECT_EQ(e.hit_class[bow], 1);
   frames(2);
-  EXPECT_EQ(e.hit_class[bridge], 10) << "the bridge opens after 1800 frames of battle";
+  EXPECT_EQ(e.hit_class[bow], 10) << "the bow opens after 1800 frames of battle";
   EXPECT_EQ(e.hit_class[c], 1);
 }
 
@@ -344,18 +345,18 @@ TEST_F(EnemyStage2Test, Boss232ShotDownBreaksOpenIntoItsSecondFormWhichEndsTheSt
   ASSERT_EQ(e.kind[shell], 243);
   EXPECT_EQ(e.kind[child(shell, 0)], 244);
   EXPECT_EQ(e.kind[child(shell, 1)], 244);
-  for (int wing : {0, 1}) EXPECT_NE(e.state[child(b, wing)], STATE_ACTIVE) << "the cruiser's parts fall with it";
+  for (int wing : {0, 1}) EXPECT_NE(e.state[child(b, wing)], STATE_ACTIVE) << "the fortress's parts fall with it";
   int dying = 4;  // dying frames so far
   while (e.state[b] != STATE_FREE && dying < 200) {
     update();
     ++dying;
   }
-  EXPECT_EQ(dying, 91) << "the cruiser is freed after a large-style sequence";
+  EXPECT_EQ(dying, 91) << "the fortress is freed after a large-style sequence";
   EXPECT_EQ(e.state[core], STATE_ACTIVE);
   EXPECT_EQ(stage_phase, 2);
 
-  // The core: rises to the centre for 301 frames, then weaves; the shell is shut while a claw
-  // stands; the shell's fall opens the core (hit class 2) and its fire.
+  // The core: rises to the centre for 301 frames, then weaves; the gun jaw is shut while an
+  // emitter stands; the jaw's fall opens the core (hit class 2) and its fire.
   const int risen = dying - 2;  // its frames in phase 0 so far (ages 0 ..)
   EXPECT_EQ(risen + until_phase_leaves(core, 0), 301 + 1);
   EXPECT_EQ(e.phase[core], 1);
@@ -363,7 +364,7 @@ TEST_F(EnemyStage2Test, Boss232ShotDownBreaksOpenIntoItsSecondFormWhichEndsTheSt
   EXPECT_EQ(e.hit_class[shell], 1);
   kill(child(shell, 0));
   frames(2);
-  EXPECT_EQ(e.hit_class[shell], 1) << "one claw still stands";
+  EXPECT_EQ(e.hit_class[shell], 1) << "one emitter still stands";
   kill(child(shell, 1));
   frames(2);
   EXPECT_EQ(e.hit_class[shell], 10);
@@ -399,7 +400,7 @@ TEST_F(EnemyStage2Test, Boss232ShotDownBreaksOpenIntoItsSecondFormWhichEndsTheSt
 
 // ---- Ground units ---------------------------------------------------------------------
 
-TEST_F(EnemyStage2Test, HeavyTankTurretTurnsTwoAFrameAndFiresAlongItsBarrelThenTheHullOpens) {
+TEST_F(EnemyStage2Test, SeaBatteryTwinGunTurnsTwoAFrameAndFiresAlongItsBarrelsThenTheBatteryOpens) {
   ObjectPool& e = enemy_pool;
   const int t = place(96, 27, 0, 200 * PX);
   e.param[t] = 4;  // down, no delay
@@ -429,7 +430,7 @@ TEST_F(EnemyStage2Test, HeavyTankTurretTurnsTwoAFrameAndFiresAlongItsBarrelThenT
   EXPECT_EQ(e.hit_class[t], 2);
 }
 
-TEST_F(EnemyStage2Test, SpotterBatteryAimsEachVolleyOnlyWhileItsSpotterStands) {
+TEST_F(EnemyStage2Test, GunboatAimsEachVolleyOnlyWhileItsRadarMastStands) {
   struct Case {
     bool spotter;
   } cases[] = {{true}, {false}};
@@ -468,7 +469,7 @@ TEST_F(EnemyStage2Test, SpotterBatteryAimsEachVolleyOnlyWhileItsSpotterStands) {
   EXPECT_EQ(enemy_pool.hit_class[b], 2);
 }
 
-TEST_F(EnemyStage2Test, MissileSiloCanBeHitAndLaunchesOnlyWhileItsHatchIsOpen) {
+TEST_F(EnemyStage2Test, SubmarineCanBeHitAndLaunchesOnlyWhileItsHatchesAreOpen) {
   ObjectPool& e = enemy_pool;
   const int silo = place(96, 32, 0, 250 * PX);
   update();
@@ -481,7 +482,7 @@ TEST_F(EnemyStage2Test, MissileSiloCanBeHitAndLaunchesOnlyWhileItsHatchIsOpen) {
     update();
     if (e.hit_class[hatch] == 2) open_frames.push_back(e.fire_timer[hatch]);
     if (count(480) > missiles) launch_frames.push_back(e.fire_timer[hatch]);
-    EXPECT_EQ(e.hit_class[child(hatch, 0)], e.hit_class[hatch]) << "the racks share the hatch's armour";
+    EXPECT_EQ(e.hit_class[child(hatch, 0)], e.hit_class[hatch]) << "the missiles share the hatches' armour";
   }
   ASSERT_FALSE(open_frames.empty());
   for (int c : open_frames) {
@@ -489,7 +490,7 @@ TEST_F(EnemyStage2Test, MissileSiloCanBeHitAndLaunchesOnlyWhileItsHatchIsOpen) {
     EXPECT_LT(c, 180);
   }
   EXPECT_EQ(open_frames.size(), 180u) << "90 frames in each of two cycles";
-  EXPECT_EQ(launch_frames.size(), 8u) << "two racks, twice an opening, two openings";
+  EXPECT_EQ(launch_frames.size(), 8u) << "two tubes, twice an opening, two openings";
   for (int c : launch_frames) {
     EXPECT_GE(c, 90);
     EXPECT_LT(c, 180);
@@ -500,7 +501,7 @@ TEST_F(EnemyStage2Test, MissileSiloCanBeHitAndLaunchesOnlyWhileItsHatchIsOpen) {
   EXPECT_EQ(e.hit_class[silo], 2);
 }
 
-TEST_F(EnemyStage2Test, BunkerGunIsHittableAndFiresOnlyWhileItsHatchIsOpen) {
+TEST_F(EnemyStage2Test, MortarPitIsHittableAndFiresOnlyWhileItsLidIsOpen) {
   ObjectPool& e = enemy_pool;
   const int g = place(10, 16, 0, 200 * PX);
   update();
@@ -515,6 +516,101 @@ TEST_F(EnemyStage2Test, BunkerGunIsHittableAndFiresOnlyWhileItsHatchIsOpen) {
   EXPECT_EQ(open, 72 * 2);
   EXPECT_EQ(shots_closed, 0);
   EXPECT_GT(bullets(1), 0);
+}
+
+// ---- Mounts and footing ----------------------------------------------------------------
+
+// Every part the stage's machines seat sits where the shared mount table puts it (the table
+// the art is drawn from), on the carrier the table names.
+TEST_F(EnemyStage2Test, EveryMountedPartSitsAtItsTableOffsetOnItsCarrier) {
+  struct Case {
+    int kind, settle;  // the machine, and frames to run before looking
+  } cases[] = {{27, 2}, {29, 2}, {32, 2}, {35, 2}, {232, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fresh();
+    ObjectPool& e = enemy_pool;
+    const int b = place(128, c.kind, 0, 200 * PX);
+    frames(c.settle);
+    if (c.kind == 232) {  // its core craft and that one's parts: shoot the fortress down
+      kill(b);
+      frames(4);
+    }
+    int checked = 0;
+    for (int s = 0; s < e.slot_count; ++s) {
+      if (e.state[s] != STATE_ACTIVE || s == b) continue;  // dying parts fall away
+      const int p = e.parent[s];
+      const int carrier_index = p >= 0 ? e.reg83[p] : -1;
+      const stage2::PartMount* m = nullptr;
+      for (const auto* table : {&stage2::small_craft, &stage2::trident})
+        if (!m) m = stage2::find_mount(*table, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) m = stage2::find_mount(stage2::leviathan, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) continue;
+      int carrier = p;
+      if (e.kind[carrier] != m->carrier) carrier = e.parent[carrier];  // the radar mast stands on the boat
+      ASSERT_EQ(e.kind[carrier], m->carrier) << m->name;
+      EXPECT_EQ(e.x[s] - e.x[carrier], m->dx * PX) << m->name;
+      EXPECT_EQ(e.y[s] - e.y[carrier], m->dy * PX) << m->name;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  }
+}
+
+// A gunboat sails only on open water: where the channel ends ahead it turns toward the
+// middle, and hemmed in by land it heaves to and rides with the map.
+TEST_F(EnemyStage2Test, GunboatSailsOnlyOnOpenWater) {
+  ObjectPool& e = enemy_pool;
+  // A channel of sea over columns 3..9 (x from -192 to 256 pixels), snow either side.
+  for (int col = 0; col < MAP_COLUMNS; ++col)
+    for (int row = 0; row < MAP_ROWS; ++row) map_tiles[col][row][0] = col >= 3 && col <= 9 ? 0 : 4;
+  const int land_from = (9 + 1 - 6) * 64 + 32;  // the channel's east shore, pixels from the centre
+  map_pool.y[ground_layer] = 0;  // the boat in the map's top rows, far from its bottom edge
+  const int b = place(96, 29, 96 * PX, 260 * PX);
+  e.param[b] = 0;  // east, no delay
+  update();
+  int turned_at = -1;
+  for (int f = 0; f < 400; ++f) {
+    update();
+    ASSERT_EQ(e.state[b], STATE_ACTIVE);
+    EXPECT_LT(e.x[b] + 48 * PX, land_from * PX) << "the hull stays off the east shore, frame " << f;
+    if (turned_at < 0 && e.angle[b] != 0) turned_at = f;
+  }
+  ASSERT_GE(turned_at, 0) << "it turned where the water ended";
+  EXPECT_EQ(e.angle[b], ANGLE_DOWN) << "toward the middle: a boat heading east turns south";
+  EXPECT_EQ(e.draw_angle[b], 0) << "its picture turns with it (drawn nose down)";
+
+  // All land: it never moves off its spot on the map.
+  fresh();
+  const int c = place(96, 29, 0, 200 * PX);
+  e.param[c] = 4;
+  map_pool.vy[ground_layer] = 384;
+  frames(2);
+  const int y0 = e.y[c];
+  frames(100);
+  EXPECT_EQ(e.speed[c], 0);
+  EXPECT_EQ(e.x[c], 0);
+  EXPECT_EQ(e.y[c] - y0, 100 * 384) << "only the scroll moves it";
+}
+
+// The submarine is seen only as it surfaces, and the missiles only in their open tubes.
+TEST_F(EnemyStage2Test, SubmarineSurfacesBeforeItsHatchesOpenAndHidesItsMissilesShut) {
+  ObjectPool& e = enemy_pool;
+  const int sub = place(96, 32, 0, 250 * PX);
+  update();
+  const int hatch = child(sub, 0), tube = child(hatch, 0);
+  for (int f = 0; f < 240; ++f) {
+    update();
+    const int c = e.fire_timer[hatch];
+    const bool open = e.hit_class[hatch] == 2;
+    if (open) EXPECT_EQ(e.anim_frame[sub], 2) << "surfaced while open, cycle " << c;
+    if (c < 60) EXPECT_EQ(e.anim_frame[sub], 0) << "under water, cycle " << c;
+    EXPECT_EQ(e.alpha[tube], open ? 255 : 0) << "cycle " << c;
+    if (e.anim_frame[sub] == 0) EXPECT_LT(e.alpha[hatch], 16) << "its hatches go under with it";
+  }
+  kill(hatch);
+  frames(2);
+  EXPECT_EQ(e.anim_frame[sub], 2) << "without its hatches it stays up, open to fire";
 }
 
 // ---- The air convoy -------------------------------------------------------------------

@@ -71,26 +71,26 @@ constexpr ChildRow child_table[] = {
     {212, 1, 1000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
     // Stage 2: parts of the ground units (their carriers seat them).
     {.type = 28, .state = 1, .hp = 300, .points = 2000, .half_w = 24, .half_h = 24, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // heavy tank's turret
+     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // sea battery's twin gun
     {.type = 30, .state = 1, .hp = 500, .points = 3000, .half_w = 32, .half_h = 32, .layer = 3,
-     .hit_class = 2, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // spotter battery's rotary mount
+     .hit_class = 2, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // gunboat's deck gun
     {.type = 31, .state = 1, .hp = 150, .points = 1000, .half_w = 16, .half_h = 16, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // the mount's spotter
+     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // gunboat's radar mast
     {.type = 33, .state = 1, .hp = 400, .points = 3000, .half_w = 48, .half_h = 32, .layer = 3,
-     .hit_class = 1, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // missile silo's hatch
+     .hit_class = 1, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // submarine's missile hatches
     {.type = 34, .state = 1, .hp = 120, .points = 1000, .half_w = 16, .half_h = 24, .layer = 3,
-     .hit_class = 1, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // the hatch's missile racks
+     .hit_class = 1, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // missiles in their tubes
     // Stage 2: mid-stage boss 35's parts and ミラ's escape craft (also from 242).
-    {.type = 36, .state = 1, .hp = 800, .points = 5000, .half_w = 32, .half_h = 48, .layer = 3,
-     .hit_class = 1, .drop_small = 3, .drop_big = 0, .death_sound = 13},  // flank tracks
-    {.type = 37, .state = 1, .hp = 1200, .points = 10000, .half_w = 32, .half_h = 32, .layer = 3,
-     .hit_class = 2, .drop_small = 4, .drop_big = 1, .death_sound = 13},  // main turret
+    {.type = 36, .state = 1, .hp = 800, .points = 5000, .half_w = 32, .half_h = 32, .layer = 3,
+     .hit_class = 1, .drop_small = 3, .drop_big = 0, .death_sound = 13},  // main turrets
+    {.type = 37, .state = 1, .hp = 1200, .points = 10000, .half_w = 44, .half_h = 56, .layer = 3,
+     .hit_class = 2, .drop_small = 4, .drop_big = 1, .death_sound = 13},  // armoured bridge
     {.type = 38, .state = 1, .hp = 300, .points = 2000, .half_w = 16, .half_h = 16, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // twin gun
+     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // fire-control radar
     {.type = 39, .state = 1, .hp = 300, .points = 2000, .half_w = 20, .half_h = 20, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // mine layers
+     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // mine mortars
     {.type = 40, .state = 1, .hp = 30, .points = 100, .half_w = 12, .half_h = 12, .layer = 3,
-     .hit_class = 2, .drop_small = 0, .drop_big = 0, .death_sound = 11},  // ground mines
+     .hit_class = 2, .drop_small = 0, .drop_big = 0, .death_sound = 11},  // sea mines
     {.type = 41, .state = 1, .hp = 1000, .points = 0, .half_w = 32, .half_h = 32, .layer = 4,
      .hit_class = 1, .drop_small = 0, .drop_big = 0, .death_sound = 13},  // escape craft, kept full
     // Stage 2: the air convoy's craft.
@@ -103,28 +103,28 @@ constexpr ChildRow child_table[] = {
     {.type = 101, .state = 1, .hp = 400, .points = 10000, .half_w = 48, .half_h = 48, .layer = 4,
      .hit_class = 10, .drop_small = 2, .drop_big = 1, .death_sound = 13},  // bomber
     // Stage 2: end boss 232's parts, its second form 242 and that one's parts.
-    {.type = 234, .state = 1, .hp = 3000, .points = 30000, .half_w = 48, .half_h = 40, .layer = 4,
-     .hit_class = 1, .drop_small = 6, .drop_big = 1, .death_sound = 14},  // bridge
+    {.type = 234, .state = 1, .hp = 3000, .points = 30000, .half_w = 64, .half_h = 64, .layer = 4,
+     .hit_class = 1, .drop_small = 6, .drop_big = 1, .death_sound = 14},  // bow armour
     {.type = 235, .state = 1, .hp = 500, .points = 5000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // wing guns
+     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // nacelle turrets
     {.type = 236, .state = 1, .hp = 240, .points = 3000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // interceptors
+     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // escort drones
     {.type = 237, .state = 1, .hp = 120, .points = 1000, .half_w = 16, .half_h = 16, .layer = 4,
      .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // rocket pods
     {.type = 238, .state = 1, .hp = 800, .points = 8000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // command turret
+     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // bow cannon
     {.type = 239, .state = 1, .hp = 400, .points = 4000, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // needle gun
+     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // plasma lens
     {.type = 240, .state = 1, .hp = 600, .points = 5000, .half_w = 24, .half_h = 32, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // flare nacelles
-    {.type = 241, .state = 1, .hp = 2000, .points = 20000, .half_w = 48, .half_h = 32, .layer = 4,
-     .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 13},  // keel bay
+     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // warhead racks
+    {.type = 241, .state = 1, .hp = 2000, .points = 20000, .half_w = 64, .half_h = 40, .layer = 4,
+     .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 13},  // bridge tower
     {.type = 242, .state = 1, .hp = 5000, .points = 100000, .half_w = 64, .half_h = 64, .layer = 4,
      .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 14},  // core craft, the second form
     {.type = 243, .state = 1, .hp = 4000, .points = 10000, .half_w = 64, .half_h = 48, .layer = 4,
-     .hit_class = 1, .drop_small = 16, .drop_big = 1, .death_sound = 14},  // armour shell
+     .hit_class = 1, .drop_small = 16, .drop_big = 1, .death_sound = 14},  // gun jaw
     {.type = 244, .state = 1, .hp = 1500, .points = 20000, .half_w = 32, .half_h = 32, .layer = 4,
-     .hit_class = 10, .drop_small = 4, .drop_big = 0, .death_sound = 13},  // claw cannons
+     .hit_class = 10, .drop_small = 4, .drop_big = 0, .death_sound = 13},  // emitters
 };
 
 const ChildRow* child_row(int type) {

@@ -1,12 +1,13 @@
-// Mid-stage boss 35 of stage 2, ミラ's siege crawler, with its parts 36..40 and her escape
-// craft 41.
+// Mid-stage boss 35 of stage 2, ミラ's armoured cruiser TRIDENT, with its parts 36..40 and her
+// escape craft 41.
 //
-// The crawler digs out of the ground below the screen, rises over the ship and braces; then
-// it besieges the screen for 3000 frames with rings, aimed threes and at last the great
-// converging bursts, and sinks away. Its main turret 37 (with the twin gun 38) is the lock:
-// the crawler can be hurt only once that turret has started dying. The flank tracks 36 each
-// carry a mine layer 39 that sows ground mines 40 which burst into rings unless shot; a track
-// opens once its layer is gone. Shot down, the crawler becomes a wreck and ミラ escapes in 41.
+// The cruiser comes up the channel from below the screen, overtakes the ship and heaves to;
+// then it besieges the screen for 3000 frames with rings, aimed threes and at last the great
+// converging bursts, and sails off astern. Its armoured bridge 37 (with the fire-control
+// radar 38) is the lock: the cruiser can be hurt only once the bridge has started dying. The
+// two main turrets 36 each have a mine mortar 39 beside them that lobs sea mines 40, which
+// burst into rings unless shot; a turret's armour opens once its mortar is gone. Shot down,
+// the cruiser burns on the water and ミラ escapes in 41. Mounts: stage2_parts.h.
 #include <cstdlib>
 
 #include "app/globals.h"
@@ -24,7 +25,11 @@ namespace q4 {
 
 namespace {
 
-enum CrawlerChild : int { TRACK_LEFT = 0, TRACK_RIGHT = 1, MAIN_TURRET = 2 };
+enum CrawlerChild : int {
+  FORE_TURRET = stage2::TRIDENT_FORE_TURRET,
+  AFT_TURRET = stage2::TRIDENT_AFT_TURRET,
+  BRIDGE = stage2::TRIDENT_BRIDGE,
+};
 enum CrawlerPhase : int { BURIED = 0, RISING = 1, SETTLING = 2, BRACING = 3, SIEGE = 4, SINKING = 5 };
 
 constexpr int START_Y = 608 * PX;       // below the bottom of the screen
@@ -40,7 +45,7 @@ constexpr PhaseRow crawler_phases[] = {
     {SIEGE, PhaseEnd::AGE, 3001, SINKING},
     {SINKING, PhaseEnd::LEAVES, 0, SINKING},   // freed with its group 128 pixels below the map
 };
-// Opens (hit class 2) once the main turret 37, still in its group, has started dying.
+// Opens (hit class 2) once the bridge 37, still in its group, has started dying.
 constexpr StoryBeat crawler_beats[] = {
     {BURIED, 0, Cue::CUT_IN, 5},
     {RISING, 120, Cue::LINE_ABOVE, 8},
@@ -51,12 +56,10 @@ constexpr int WRECK_BLAST = 90;    // dying frame of the full blast
 // The siege's patterns, by frames of the phase.
 constexpr int RINGS_FROM = 301, THREES_FROM = 1201, BURSTS_FROM = 2101;
 
-constexpr Mount mounts[] = {
-    {36, TRACK_LEFT, -80, 16}, {36, TRACK_RIGHT, 80, 16},  // flank tracks on the crawler
-    {37, MAIN_TURRET, 0, -28},                             // main turret on the crawler
-    {38, 0, 0, 20},                                        // twin gun under the main turret
-    {39, 0, 0, -8},                                        // mine layer on its track
-};
+constexpr const auto& mounts = stage2::trident;
+// The main turrets' salvo: three shells along the barrel every 180 frames, the two turrets
+// half a cycle apart.
+constexpr int SALVO_PERIOD = 180, SALVO_GAP = 8;
 
 enum Seen : int { SEEN_TURRET_DOWN = 1 };
 
@@ -100,7 +103,7 @@ void siege_fire(const WorldPools& w, int s) {
 }
 }  // namespace
 
-void type_35_siege_crawler(const WorldPools& w, int s) {
+void type_35_cruiser(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
@@ -111,13 +114,13 @@ void type_35_siege_crawler(const WorldPools& w, int s) {
       e.angle[s] = e.draw_angle[s] = ANGLE_RIGHT;
       new_group(e, s);
       clear_children(e, s);
-      spawn_child_enemy(e, 36, s, 1, TRACK_LEFT, 0);
-      spawn_child_enemy(e, 36, s, 1, TRACK_RIGHT, 0);
-      spawn_child_enemy(e, 37, s, 1, MAIN_TURRET, 16);
+      spawn_child_enemy(e, 36, s, 1, FORE_TURRET, 0);
+      spawn_child_enemy(e, 36, s, 1, AFT_TURRET, 0);
+      spawn_child_enemy(e, 37, s, 1, BRIDGE, 16);
       play_beats(crawler_beats, BURIED, 0);
       return;
     case STATE_DYING: {
-      // A ground wreck: it lies on the map, smoking, while ミラ gets away.
+      // A burning wreck: it drifts with the map, smoking, while ミラ gets away.
       const int t = e.death_timer[s] += 1;
       // The stage is given back; only its own hold (1) is cleared, so a wreck still lying
       // when the end boss arrives does not undo that boss's phase.
@@ -142,7 +145,7 @@ void type_35_siege_crawler(const WorldPools& w, int s) {
     default: return;
   }
 
-  if (part_dying(e, s, child_slot(e, s, MAIN_TURRET), 37)) seen |= SEEN_TURRET_DOWN;
+  if (part_dying(e, s, child_slot(e, s, BRIDGE), 37)) seen |= SEEN_TURRET_DOWN;
   if (seen & SEEN_TURRET_DOWN) e.hit_class[s] = 2;
   move_with_map(w, e, s);
   const int phase = e.phase[s], a = e.age[s];
@@ -187,27 +190,37 @@ void type_35_siege_crawler(const WorldPools& w, int s) {
 
 // ---- Parts --------------------------------------------------------------------------------
 
-// Flank track: armoured while its mine layer stands; shot off, it breaks away and burns.
-void type_36_flank_track(const WorldPools& w, int s) {
+// Main turret: armoured while its mine mortar stands; turns slowly after the ship and, while
+// the cruiser fights, fires three shells along its barrel. Shot off, it bursts and burns out.
+void type_36_main_turret(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
-      e.mirror[s] = e.reg83[s] == TRACK_RIGHT ? 1 : 0;
+      e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
+      e.fire_timer[s] = e.reg83[s] * (SALVO_PERIOD / 2);
       clear_children(e, s);
       spawn_child_enemy(e, 39, s, 1, 0, 0);
       break;
     case STATE_ACTIVE: {
       if (part_follow(e, s)) break;
       if (!part_active(e, s, child_slot(e, s, 0), 39)) e.hit_class[s] = 2;
-      animate(e, s, 4, 2);
+      turn_toward(e.angle[s], aim_at_ship(w, e.x[s], e.y[s]), 1);
+      e.draw_angle[s] = e.angle[s];
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % SALVO_PERIOD;
+      const int ft = e.fire_timer[s];
+      const bool firing = crawler_fighting(e, s) && ft < SALVO_GAP * 3;
+      e.anim_frame[s] = firing && ft % SALVO_GAP < 4 ? 1 : 0;  // the muzzle flash
+      if (firing && ft % SALVO_GAP == 0 && !ship_within(w, s, 96)) {
+        if (ft == 0) play_effect(SLOT_SHOT_2);
+        enemy_fire(muzzle_x(e.x[s], 480, e.angle[s]), muzzle_y(e.y[s], 480, e.angle[s]), 26, e.angle[s], 3, 0, 1);
+      }
       break;
     }
     case STATE_DYING: {
       const int t = e.death_timer[s] += 1;
       e.layer[s] = 1;
-      e.anim_frame[s] = 3;
       move_with_map(w, e, s);
       if (t == 1) {
         play_effect(SLOT_BLAST);
@@ -225,9 +238,9 @@ void type_36_flank_track(const WorldPools& w, int s) {
   }
 }
 
-// Mine layer: turns after the ship and lobs a mine toward it every 200 frames (the two layers
-// half a cycle apart), two of its mines on the ground at most.
-void type_39_mine_layer(const WorldPools& w, int s) {
+// Mine mortar: turns after the ship and lobs a sea mine toward it every 200 frames (the two
+// mortars half a cycle apart), two of its mines afloat at most.
+void type_39_mine_mortar(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -255,9 +268,9 @@ void type_39_mine_layer(const WorldPools& w, int s) {
   }
 }
 
-// Ground mine: slides out along its layer's aim, settles on the ground and, unless shot,
-// bursts into a ring when its fuse runs out; it blinks faster as the fuse burns down.
-void type_40_ground_mine(const WorldPools& w, int s) {
+// Sea mine: skims out along its mortar's aim, settles on the water and drifts with it and,
+// unless shot, bursts into a ring when its fuse runs out; it blinks faster as the fuse burns.
+void type_40_sea_mine(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   constexpr int SLIDE = 40, FUSE = 160;
   switch (e.state[s]) {
@@ -269,7 +282,7 @@ void type_40_ground_mine(const WorldPools& w, int s) {
       break;
     }
     case STATE_ACTIVE: {
-      // A mine goes out, worth nothing, with its crawler.
+      // A mine goes out, worth nothing, with its cruiser.
       const int b = crawler_of(e, s);
       if (b >= 0 && e.state[b] == STATE_DYING) {
         die_without_reward(e, s);
@@ -298,22 +311,22 @@ void type_40_ground_mine(const WorldPools& w, int s) {
   }
 }
 
-// Main turret: the lock of the crawler. Turns slowly after the ship and fires a fan of five
-// along its barrel.
-void type_37_main_turret(const WorldPools& w, int s) {
+// Armoured bridge: the lock of the cruiser. Its forward battery turns slowly after the ship
+// (the bridge itself stands fast) and fires a fan of five every 100 frames.
+void type_37_bridge(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
-      e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
+      e.angle[s] = ANGLE_DOWN;
+      e.draw_angle[s] = 0;
       clear_children(e, s);
       spawn_child_enemy(e, 38, s, 1, 0, 0);
       break;
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
       turn_toward(e.angle[s], aim_at_ship(w, e.x[s], e.y[s]), 1);
-      e.draw_angle[s] = e.angle[s];
       e.fire_timer[s] += 1;
       if (crawler_fighting(e, s) && e.fire_timer[s] % 100 == 0) {
         play_effect(SLOT_SHOT_2);
@@ -325,8 +338,9 @@ void type_37_main_turret(const WorldPools& w, int s) {
   }
 }
 
-// Twin gun: a string of four at the ship every 64 frames.
-void type_38_twin_gun(const WorldPools& w, int s) {
+// Fire-control radar on the bridge: its sweep turns, and its mount fires a string of four at
+// the ship every 64 frames.
+void type_38_radar(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -336,6 +350,7 @@ void type_38_twin_gun(const WorldPools& w, int s) {
       break;
     case STATE_ACTIVE: {
       if (part_follow(e, s)) break;
+      animate(e, s, 6, 4);
       int32_t& aim = e.reg38[s];  // the string's direction, taken at its first shot
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 64;
       const int ft = e.fire_timer[s];

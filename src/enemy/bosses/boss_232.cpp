@@ -1,14 +1,15 @@
-// End boss 232 of stage 2, ミラ's command cruiser, with its parts 233..241, and its second
-// form 242 (the cruiser's core craft) with the parts 243 and 244.
+// End boss 232 of stage 2, ミラ's flying sea fortress LEVIATHAN, with its parts 233..241, and
+// its second form 242 (the escape core MAELSTROM) with the parts 243 and 244.
 //
-// The fight: the cruiser arrives talking, settles over the ship and fights with its parts:
-// two wing batteries 233 (each with a wing gun 235 and a flare nacelle 240), the bridge 234
-// with its command turret 238 and needle gun 239, and the keel bay 241 that launches
-// interceptors 236 carrying rocket pods 237. Its own guns join after 1200, 2100 and 3600
-// frames of battle. The bridge opens once a wing is down (or after 1800 frames of battle);
-// when the bridge starts dying the cruiser can be shot. Shot down, it breaks open and its core
-// craft 242 fights on behind the armour shell 243 and its two claw cannons 244; the shell's
-// fall opens the core itself, and the core's death ends the stage.
+// The fight: the fortress arrives talking, settles over the ship and fights with its parts:
+// two nacelles 233 (each with a turret 235 and a warhead rack 240), the bow armour 234 with
+// its bow cannon 238 and the plasma lens 239 at the cannon's muzzle, and the bridge tower 241
+// that launches escort drones 236 carrying rocket pods 237. Its own guns join after 1200, 2100
+// and 3600 frames of battle. The bow armour opens once a nacelle is down (or after 1800
+// frames of battle); when it starts dying the reactor under it lies bare and the fortress can
+// be shot. Shot down, it breaks open and its core craft 242 fights on behind the gun jaw 243
+// and its two emitters 244; the jaw's fall opens the core itself, and the core's death ends
+// the stage. Mounts: stage2_parts.h.
 #include <initializer_list>
 
 #include "app/globals.h"
@@ -26,34 +27,40 @@ namespace q4 {
 
 namespace {
 
-// ---- The cruiser (232) ------------------------------------------------------------------
-enum CruiserChild : int { WING_LEFT = 0, WING_RIGHT = 1, BRIDGE = 2, KEEL_BAY = 3, CORE_CRAFT = 4 };
-enum CruiserPhase : int { ARRIVAL = 0, DESCENT = 1, CLOSING = 2, BATTLE = 3 };
+// ---- The fortress (232) ------------------------------------------------------------------
+enum FortressChild : int {
+  PORT_NACELLE = stage2::LEVIATHAN_NACELLE_PORT,
+  STARBOARD_NACELLE = stage2::LEVIATHAN_NACELLE_STARBOARD,
+  BOW_ARMOUR = stage2::LEVIATHAN_BOW,
+  TOWER = stage2::LEVIATHAN_TOWER,
+  CORE_CRAFT = stage2::LEVIATHAN_CORE,
+};
+enum FortressPhase : int { ARRIVAL = 0, DESCENT = 1, CLOSING = 2, BATTLE = 3 };
 
-constexpr PhaseRow cruiser_phases[] = {
+constexpr PhaseRow fortress_phases[] = {
     {ARRIVAL, PhaseEnd::AGE, 241, DESCENT},
     {DESCENT, PhaseEnd::AGE, 181, CLOSING},
     {CLOSING, PhaseEnd::AGE, 181, BATTLE},
-    // The cruiser opens (hit class 2) when its bridge 234 starts dying; shot down, it makes
+    // The fortress opens (hit class 2) when its bow armour 234 starts dying; shot down, it makes
     // the core craft 242.
     {BATTLE, PhaseEnd::NEVER, 0, BATTLE},
 };
-constexpr StoryBeat cruiser_beats[] = {
+constexpr StoryBeat fortress_beats[] = {
     {ARRIVAL, 0, Cue::LINE_ABOVE, 10},
     {ARRIVAL, 60, Cue::CUT_IN, 7},
     {DYING, 31, Cue::LINE_ABOVE, 11},
 };
 constexpr int CORE_CRAFT_FRAME = 2;      // dying frame on which the core craft breaks out
-constexpr int BRIDGE_OPENS_AFTER = 1800;  // frames of battle after which the bridge opens anyway
-// The cruiser's own guns, by frames of battle.
+constexpr int BOW_OPENS_AFTER = 1800;  // frames of battle after which the bow armour opens anyway
+// The fortress's own guns, by frames of battle.
 constexpr int RINGS_FROM = 1201, STARS_FROM = 2101, PINCERS_FROM = 3601;
 
 // ---- The core craft (242) ----------------------------------------------------------------
-enum CoreChild : int { SHELL = 0, ESCAPE = 1 };
+enum CoreChild : int { JAW = 0, ESCAPE = 1 };
 enum CorePhase : int { CORE_RISE = 0, CORE_WEAVE = 1, CORE_BARE = 2 };
 constexpr PhaseRow core_phases[] = {
     {CORE_RISE, PhaseEnd::AGE, 301, CORE_WEAVE},
-    {CORE_WEAVE, PhaseEnd::PART, 0, CORE_BARE},  // the shell 243 has started dying
+    {CORE_WEAVE, PhaseEnd::PART, 0, CORE_BARE},  // the gun jaw 243 has started dying
     {CORE_BARE, PhaseEnd::NEVER, 0, CORE_BARE},  // shot down: boss death sequence
 };
 constexpr StoryBeat core_beats[] = {
@@ -62,24 +69,12 @@ constexpr StoryBeat core_beats[] = {
 constexpr int ESCAPE_FRAME = 230;
 constexpr int CORE_REFILL_FRAMES = 60;
 
-// Where the parts sit, pixels from their carrier's centre. The pictures are drawn around the
-// same points.
-constexpr Mount mounts[] = {
-    {233, WING_LEFT, -104, 8},  {233, WING_RIGHT, 104, 8},  // wing batteries on the cruiser
-    {234, BRIDGE, 0, -56},                                   // bridge on the cruiser
-    {241, KEEL_BAY, 0, 84},                                  // keel bay under the cruiser
-    {235, 0, 0, 48},                                         // wing gun under its wing
-    {240, 1, 0, -44},                                        // flare nacelle behind its wing
-    {238, 0, 0, -8},                                         // command turret on the bridge
-    {239, 0, 0, 22},                                         // needle gun under the turret
-    {237, 0, 0, 20},                                         // rocket pod under an interceptor
-    {243, SHELL, 0, 0},                                      // armour shell over the core
-    {244, 0, -72, 16},          {244, 1, 72, 16},            // claw cannons on the shell
-};
+// Where the parts sit (the pictures are drawn around the same points).
+constexpr const auto& mounts = stage2::leviathan;
 
-// What the cruiser has seen of its parts (reg20 bits), kept so that an event is not lost once
+// What the fortress has seen of its parts (reg20 bits), kept so that an event is not lost once
 // the part that made it has gone.
-enum Seen : int { SEEN_WING_DOWN = 1, SEEN_BRIDGE_DOWN = 2 };
+enum Seen : int { SEEN_NACELLE_DOWN = 1, SEEN_BOW_DOWN = 2 };
 
 // The boss a part belongs to: the first 232 or 242 up its parent chain, or -1.
 int boss_above(const ObjectPool& e, int s) {
@@ -92,7 +87,7 @@ int boss_above(const ObjectPool& e, int s) {
   }
   return -1;
 }
-// Parts fire only while their boss fights: the cruiser in its battle, the core once it weaves.
+// Parts fire only while their boss fights: the fortress in its battle, the core once it weaves.
 bool boss_fighting(const ObjectPool& e, int s) {
   const int b = boss_above(e, s);
   if (b < 0 || e.state[b] != STATE_ACTIVE) return false;
@@ -104,18 +99,18 @@ void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, 
   for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
 }
 
-void watch_cruiser_parts(ObjectPool& e, int s) {
+void watch_fortress_parts(ObjectPool& e, int s) {
   int32_t& seen = e.reg20[s];
-  for (int i : {WING_LEFT, WING_RIGHT}) {
-    const int wing = child_slot(e, s, i);
-    if (part_dying(e, s, wing, 233)) seen |= SEEN_WING_DOWN;
+  for (int i : {PORT_NACELLE, STARBOARD_NACELLE}) {
+    const int nacelle = child_slot(e, s, i);
+    if (part_dying(e, s, nacelle, 233)) seen |= SEEN_NACELLE_DOWN;
   }
-  if (part_dying(e, s, child_slot(e, s, BRIDGE), 234)) seen |= SEEN_BRIDGE_DOWN;
+  if (part_dying(e, s, child_slot(e, s, BOW_ARMOUR), 234)) seen |= SEEN_BOW_DOWN;
 }
 
 // From 1201 frames of battle: rings; from 2101 also bursting stars; from 3601 also pincers
-// closing in; and, once the cruiser is open, a slow spraying shell along its heading.
-void cruiser_guns(const WorldPools& w, int s) {
+// closing in; and, once the fortress is open, a slow spraying shell along its heading.
+void fortress_guns(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   const int a = e.age[s], ft = e.fire_timer[s], x = e.x[s], y = e.y[s];
   if (a >= RINGS_FROM && ft % 256 == 0) {
@@ -137,13 +132,13 @@ void cruiser_guns(const WorldPools& w, int s) {
   }
 }
 
-void open_bridge(ObjectPool& e, int s) {
-  const int bridge = child_slot(e, s, BRIDGE);
-  if (part_active(e, s, bridge, 234)) e.hit_class[bridge] = 10;
+void open_bow(ObjectPool& e, int s) {
+  const int bow = child_slot(e, s, BOW_ARMOUR);
+  if (part_active(e, s, bow, 234)) e.hit_class[bow] = 10;
 }
 }  // namespace
 
-void type_232_end_boss(const WorldPools& w, int s) {
+void type_232_sea_fortress(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
@@ -154,17 +149,17 @@ void type_232_end_boss(const WorldPools& w, int s) {
       e.angle[s] = ANGLE_DOWN;
       new_group(e, s);
       clear_children(e, s);
-      spawn_child_enemy(e, 233, s, -1, WING_LEFT, 0);
-      spawn_child_enemy(e, 233, s, -1, WING_RIGHT, 0);
-      spawn_child_enemy(e, 234, s, 1, BRIDGE, 10);
-      spawn_child_enemy(e, 241, s, -1, KEEL_BAY, -4);
+      spawn_child_enemy(e, 233, s, -1, PORT_NACELLE, 0);
+      spawn_child_enemy(e, 233, s, -1, STARBOARD_NACELLE, 0);
+      spawn_child_enemy(e, 234, s, 1, BOW_ARMOUR, 10);
+      spawn_child_enemy(e, 241, s, -1, TOWER, -4);
       boss_arrive(2, true);
-      play_beats(cruiser_beats, ARRIVAL, 0);
+      play_beats(fortress_beats, ARRIVAL, 0);
       return;
     case STATE_DYING: {
       const int t = e.death_timer[s] + 1;
       if (t == CORE_CRAFT_FRAME) spawn_child_enemy(e, 242, s, 1, CORE_CRAFT, 0);
-      play_beats(cruiser_beats, DYING, t);
+      play_beats(fortress_beats, DYING, t);
       dying_large(w, s);
       return;
     }
@@ -172,10 +167,10 @@ void type_232_end_boss(const WorldPools& w, int s) {
     default: return;
   }
 
-  watch_cruiser_parts(e, s);
+  watch_fortress_parts(e, s);
   move_with_map(w, e, s);
   const int phase = e.phase[s], a = e.age[s];
-  if (a > 0) play_beats(cruiser_beats, phase, a);
+  if (a > 0) play_beats(fortress_beats, phase, a);
   switch (phase) {
     case ARRIVAL: break;
     case DESCENT: steer(e, s, ship_x(w), 128 * PX, 8, 256, 1024, 4096); break;
@@ -188,29 +183,29 @@ void type_232_end_boss(const WorldPools& w, int s) {
       }
       steer(e, s, e.tx[s], e.ty[s], 64, 64, 1600, 1600);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 65535;
-      if ((seen & SEEN_WING_DOWN) || a >= BRIDGE_OPENS_AFTER) open_bridge(e, s);
-      if (seen & SEEN_BRIDGE_DOWN) e.hit_class[s] = 2;
-      cruiser_guns(w, s);
+      if ((seen & SEEN_NACELLE_DOWN) || a >= BOW_OPENS_AFTER) open_bow(e, s);
+      if (seen & SEEN_BOW_DOWN) e.hit_class[s] = 2;
+      fortress_guns(w, s);
       break;
     }
   }
-  if (phase_over(cruiser_phases, phase, a, false)) {
-    enter_phase(e, s, phase_row(cruiser_phases, phase).next);
+  if (phase_over(fortress_phases, phase, a, false)) {
+    enter_phase(e, s, phase_row(fortress_phases, phase).next);
     return;
   }
   e.age[s] += 1;
 }
 
-// ---- The cruiser's parts ----------------------------------------------------------------
+// ---- The fortress's parts ----------------------------------------------------------------
 
-// Wing battery: armour that opens when the battle begins; carries a gun and a flare nacelle.
-void type_233_wing_battery(const WorldPools& w, int s) {
+// Nacelle: armour that opens when the battle begins; carries a turret and a warhead rack.
+void type_233_nacelle(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
-      e.mirror[s] = e.reg83[s] == WING_RIGHT ? 1 : 0;
+      e.mirror[s] = e.reg83[s] == STARBOARD_NACELLE ? 1 : 0;
       clear_children(e, s);
       spawn_child_enemy(e, 235, s, 1, 0, 0);
       spawn_child_enemy(e, 240, s, 1, 1, 0);
@@ -223,8 +218,8 @@ void type_233_wing_battery(const WorldPools& w, int s) {
   }
 }
 
-// Wing gun: aimed threes, the two wings half a beat apart.
-void type_235_wing_gun(const WorldPools& w, int s) {
+// Nacelle turret: aimed threes, the two nacelles half a beat apart.
+void type_235_nacelle_turret(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -244,15 +239,13 @@ void type_235_wing_gun(const WorldPools& w, int s) {
   }
 }
 
-// Flare nacelle: lobs a slowing flare at the ship that bursts into a ring where it stops.
-void type_240_flare_nacelle(const WorldPools& w, int s) {
+// Warhead rack: lobs a slowing warhead at the ship that bursts into a ring where it stops.
+void type_240_warhead_rack(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING: {
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
-      const int wing_side = side_of(e, e.parent[s]);
-      e.tx[s] += wing_side * 24 * PX;
       e.fire_timer[s] = e.reg83[e.parent[s]] * 110;
       break;
     }
@@ -268,9 +261,9 @@ void type_240_flare_nacelle(const WorldPools& w, int s) {
   }
 }
 
-// The bridge: closed until a wing is down (or the battle has gone on long enough); its death
-// lays the cruiser open. It goes down with its own blast.
-void type_234_bridge(const WorldPools& w, int s) {
+// Bow armour: closed until a nacelle is down (or the battle has gone on long enough); its
+// death lays the reactor bare and the fortress open. It goes down with its own blast.
+void type_234_bow_armour(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -300,8 +293,8 @@ void type_234_bridge(const WorldPools& w, int s) {
   }
 }
 
-// Command turret: turns after the ship and throws short crosses along its heading.
-void type_238_command_turret(const WorldPools& w, int s) {
+// Bow cannon: turns after the ship and throws short crosses along its heading.
+void type_238_bow_cannon(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -330,8 +323,8 @@ void type_238_command_turret(const WorldPools& w, int s) {
   }
 }
 
-// Needle gun: a string of five needles at the ship.
-void type_239_needle_gun(const WorldPools& w, int s) {
+// Plasma lens at the bow cannon's muzzle: a string of five needles at the ship.
+void type_239_plasma_lens(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -341,6 +334,10 @@ void type_239_needle_gun(const WorldPools& w, int s) {
       break;
     case STATE_ACTIVE: {
       if (part_follow(e, s)) break;
+      const int cannon = e.parent[s];
+      e.x[s] = muzzle_x(e.x[cannon], 8 * stage2::LEVIATHAN_LENS_REACH, e.angle[cannon]);
+      e.y[s] = muzzle_y(e.y[cannon], 8 * stage2::LEVIATHAN_LENS_REACH, e.angle[cannon]);
+      animate(e, s, 4, 4);  // it pulses as it charges
       int32_t& aim = e.reg38[s];  // the direction of the string, taken at its first needle
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
       const int ft = e.fire_timer[s];
@@ -355,9 +352,9 @@ void type_239_needle_gun(const WorldPools& w, int s) {
   }
 }
 
-// Keel bay: opens with the battle and launches an interceptor every 240 frames, two out at
-// most, alternately to the left and right. Shot away, it falls off the keel.
-void type_241_keel_bay(const WorldPools& w, int s) {
+// Bridge tower: opens with the battle and launches an escort drone every 240 frames, two out
+// at most, alternately to the left and right. Shot away, it topples off the hull.
+void type_241_bridge_tower(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -390,7 +387,7 @@ void type_241_keel_bay(const WorldPools& w, int s) {
         e.points[s] = 0;
         e.vx[s] = e.vy[s] = 0;
       }
-      e.vy[s] += 48;  // it drops off the keel
+      e.vy[s] += 48;  // it topples off the hull
       move_by_velocity(e, s);
       e.draw_angle[s] = wrap_angle(e.draw_angle[s] + e.spin[s]);
       if (t % 6 == 1) spark_burst(e, s);
@@ -404,21 +401,23 @@ void type_241_keel_bay(const WorldPools& w, int s) {
   }
 }
 
-// Interceptor: drops out of the bay, swings out to its side, then sweeps in above the ship
+// Escort drone: drops out of the tower, swings out to its side, then sweeps in above the ship
 // while its rocket pod fires, and climbs away.
-void type_236_interceptor(const WorldPools& w, int s) {
+void type_236_drone(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   enum Leg : int { DROP = 0, SWEEP = 1, CLIMB = 2 };
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
+      e.x[s] += stage2::LEVIATHAN_LAUNCH_DX * PX;  // out of the tower's launch ring
+      e.y[s] += stage2::LEVIATHAN_LAUNCH_DY * PX;
       e.vy[s] = 2048;
       e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
       clear_children(e, s);
       spawn_child_enemy(e, 237, s, 1, 0, 0);
       break;
     case STATE_ACTIVE: {
-      // Once launched it flies on its own; only the cruiser's fall takes it down.
+      // Once launched it flies on its own; only the fortress's fall takes it down.
       const int boss = boss_above(e, s);
       if (boss >= 0 && e.state[boss] == STATE_DYING) {
         die_without_reward(e, s);
@@ -448,7 +447,7 @@ void type_236_interceptor(const WorldPools& w, int s) {
   }
 }
 
-// Rocket pod: in the sweep, a rocket every 40 frames that backs off and then rushes the ship.
+// Rocket pod under a drone: in the sweep, a rocket every 40 frames that backs off and then rushes the ship.
 void type_237_rocket_pod(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -460,7 +459,7 @@ void type_237_rocket_pod(const WorldPools& w, int s) {
       const int p = e.parent[s];
       if (p < 0 || p >= ENEMY_SLOTS || e.kind[p] != 236 || e.group[p] != e.group[s] ||
           e.state[p] == STATE_FREE) {
-        e.state[s] = STATE_FREE;  // its interceptor has left
+        e.state[s] = STATE_FREE;  // its drone has left
         break;
       }
       if (part_follow(e, s)) break;
@@ -477,14 +476,14 @@ void type_237_rocket_pod(const WorldPools& w, int s) {
 
 // ---- The core craft (242) ------------------------------------------------------------------
 
-void type_242_second_form(const WorldPools& w, int s) {
+void type_242_core_craft(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       e.angle[s] = ANGLE_DOWN;
       clear_children(e, s);
-      spawn_child_enemy(e, 243, s, 1, SHELL, 0);
+      spawn_child_enemy(e, 243, s, 1, JAW, 0);
       return;
     case STATE_DYING: {
       boss_death_step(e, s, w.bullets);
@@ -498,7 +497,7 @@ void type_242_second_form(const WorldPools& w, int s) {
   }
 
   const int phase = e.phase[s], a = e.age[s];
-  const bool shell_falling = part_dying(e, s, child_slot(e, s, SHELL), 243);
+  const bool jaw_falling = part_dying(e, s, child_slot(e, s, JAW), 243);
   switch (phase) {
     case CORE_RISE: steer(e, s, 0, 180 * PX, 64, 256, 2048, 2048); break;
     case CORE_WEAVE:
@@ -519,7 +518,7 @@ void type_242_second_form(const WorldPools& w, int s) {
       break;
     }
   }
-  const bool event = phase == CORE_WEAVE && shell_falling && e.hit_class[s] == 1;
+  const bool event = phase == CORE_WEAVE && jaw_falling && e.hit_class[s] == 1;
   if (phase_over(core_phases, phase, a, event)) {
     if (phase == CORE_WEAVE) e.hit_class[s] = 2;
     enter_phase(e, s, phase_row(core_phases, phase).next);
@@ -528,9 +527,9 @@ void type_242_second_form(const WorldPools& w, int s) {
   e.age[s] += 1;
 }
 
-// Armour shell over the core: closed while a claw cannon stands; between the claws' volleys it
+// Gun jaw under the core: closed while an emitter stands; between the emitters' volleys it
 // throws a wide aimed fan.
-void type_243_armour_shell(const WorldPools& w, int s) {
+void type_243_gun_jaw(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -542,12 +541,12 @@ void type_243_armour_shell(const WorldPools& w, int s) {
       break;
     case STATE_ACTIVE: {
       if (part_follow(e, s)) break;
-      const bool claws = part_active(e, s, child_slot(e, s, 0), 244) || part_active(e, s, child_slot(e, s, 1), 244);
-      if (!claws) e.hit_class[s] = 10;
+      const bool emitters = part_active(e, s, child_slot(e, s, 0), 244) || part_active(e, s, child_slot(e, s, 1), 244);
+      if (!emitters) e.hit_class[s] = 10;
       e.fire_timer[s] += 1;
       if (boss_fighting(e, s) && e.fire_timer[s] % 150 == 75) {
         play_effect(SLOT_SHOT_2);
-        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 7, 36, claws ? 20 : 26, 1);
+        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 7, 36, emitters ? 20 : 26, 1);
       }
       break;
     }
@@ -555,8 +554,8 @@ void type_243_armour_shell(const WorldPools& w, int s) {
   }
 }
 
-// Claw cannons: each in turn, a string of six needles at the ship.
-void type_244_claw_cannon(const WorldPools& w, int s) {
+// Emitters on the jaw's emitters: each in turn, a string of six needles at the ship.
+void type_244_emitter(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:

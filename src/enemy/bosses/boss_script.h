@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "enemy/boss.h"
+#include "enemy/bosses/stage2_parts.h"
 #include "enemy/dialogue.h"
 #include "world/pools.h"
 
@@ -63,24 +64,19 @@ void play_beats(const StoryBeat (&beats)[N], int phase, int frame) {
   }
 }
 
-// Where a part sits on its carrier, in pixels from the carrier's centre (y down).
-struct Mount {
-  int type;
-  int child_index;  // -1: every child of that type
-  int dx, dy;
-};
+// Where a part sits on its carrier: the stage's shared mount tables (stage2_parts.h).
+using Mount = stage2::PartMount;
 
-template <size_t N>
-constexpr const Mount* mount_of(const Mount (&mounts)[N], int type, int child_index) {
-  for (const Mount& m : mounts)
-    if (m.type == type && (m.child_index < 0 || m.child_index == child_index)) return &m;
-  return nullptr;
+// The carrier's own child index, for mounts that depend on it (-1 without a carrier).
+inline int carrier_index_of(const ObjectPool& e, int s) {
+  const int p = e.parent[s];
+  return p >= 0 && p < POOL_SLOTS ? e.reg83[p] : -1;
 }
 
 // Puts a freshly created part on its mount (tx, ty) and there at once.
-template <size_t N>
+template <int N>
 void seat_part(ObjectPool& e, int s, const Mount (&mounts)[N]) {
-  const Mount* m = mount_of(mounts, e.kind[s], e.reg83[s]);
+  const Mount* m = stage2::find_mount(mounts, e.kind[s], e.reg83[s], carrier_index_of(e, s));
   if (!m) return;
   e.tx[s] = m->dx * 1024;
   e.ty[s] = m->dy * 1024;

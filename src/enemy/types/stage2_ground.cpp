@@ -1,9 +1,11 @@
-// Stage 2's ground units: the bunker gun, the rocket battery, the heavy tank, the spotter
-// battery and the missile silo. All of them ride on the ground layer of the map; the
-// multi-part ones are armoured until the part on top of them is gone.
+// Stage 2's harbour units: the mortar pit, the sea battery, the gunboat and the submarine (and
+// the rocket battery stage 1's art draws). All of them ride on the ground layer of the map;
+// the multi-part ones are armoured until the part on top of them is gone. The gunboat sails
+// only on open water. Mounts: bosses/stage2_parts.h.
 #include "app/mathutil.h"
 #include "app/sound.h"
 #include "enemy/aim.h"
+#include "enemy/bosses/stage2_parts.h"
 #include "enemy/boss.h"
 #include "enemy/framework.h"
 #include "enemy/primitives.h"
@@ -46,15 +48,20 @@ void place_on(ObjectPool& e, int s, int dx, int dy) {
   e.x[s] = e.x[p] + e.tx[s];
   e.y[s] = e.y[p] + e.ty[s];
 }
+// Seats a part on its carrier at its mount in the harbour craft's table.
+void seat_on(ObjectPool& e, int s, int carrier) {
+  const stage2::PartMount* m = stage2::find_mount(stage2::small_craft, e.kind[s], e.reg83[s]);
+  if (m && m->carrier == carrier) place_on(e, s, m->dx, m->dy);
+}
 }  // namespace
 
-// ---- Type 16: an armoured bunker gun. Its hatch opens for 72 of every 192 frames; only then
-// can it be hit, and only then does it fire. ----------------------------------------------
+// ---- Type 16: a mortar pit on the quay. Its armoured lid slides open for 72 of every 192
+// frames; only then can it be hit, and only then does it fire. -----------------------------
 namespace {
 constexpr int HATCH_CYCLE = 192, HATCH_OPENS = 120;
 }
 
-void type_16_bunker_gun(const WorldPools& w, int s) {
+void type_16_mortar_pit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   int32_t& cycle = e.fire_timer[s];
   switch (e.state[s]) {
@@ -159,27 +166,21 @@ void type_26_rocket_head(const WorldPools& w, int s) {
   }
 }
 
-// ---- Type 27 with turret 28: a heavy tank. It drives straight on along its direction; its
-// turret turns slowly (2 per frame) and fires three rounds along its barrel, not at the ship,
-// so a ship that crosses fast is not hit. The hull opens once the turret is gone. ---------
+// ---- Type 27 with twin gun 28: a sea battery on its caisson. The twin gun turns slowly (2
+// per frame) and fires three rounds along its barrels, not at the ship, so a ship that
+// crosses fast is not hit. The battery opens once the gun is gone. -------------------------
 namespace {
-constexpr int TANK_SPEED = 8;
-constexpr int TURRET_DY = -8;
 constexpr int TURRET_TURN = 2;
 constexpr int BURST_PERIOD = 96, BURST_GAP = 6, BURST_ROUNDS = 3;
 }
 
-void type_27_heavy_tank(const WorldPools& w, int s) {
+void type_27_sea_battery(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  int32_t& started = e.reg19[s];
   switch (e.state[s]) {
     case STATE_STARTING:
       start_enemy(e, s, {.hp = 1000, .points = 3000, .half_w = 64, .half_h = 64, .layer = 3,
                          .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM});
       e.y[s] += TILE_ABOVE;
-      e.speed[s] = TANK_SPEED;
-      e.angle[s] = e.draw_angle[s] = param_direction(e.param[s]);
-      e.age[s] = param_delay(e.param[s]);
       new_group(e, s);
       clear_children(e, s);
       spawn_child_enemy(e, 28, s, 1, 0, 0);
@@ -187,25 +188,20 @@ void type_27_heavy_tank(const WorldPools& w, int s) {
     case STATE_ACTIVE:
       move_with_map(w, e, s);
       open_when_part_gone(e, s, 28);
-      if (start_delay(e, s, started)) {
-        animate(e, s, 4, 2);
-        e.vx[s] = e.speed[s] * cos_of(e.angle[s]);
-        e.vy[s] = e.speed[s] * sin_of(e.angle[s]);
-        move_by_velocity(e, s);
-      }
-      if (off_map(e, s, 64 * PX, 64 * PX, 128 * PX)) leave_with_group(e, s);
+      animate(e, s, 8, 2);  // its beacons blink
+      if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING: dying_ground_wreck(w, s); break;
   }
 }
 
-void type_28_tank_turret(const WorldPools& w, int s) {
+void type_28_twin_gun(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
-      place_on(e, s, 0, TURRET_DY);
+      seat_on(e, s, 27);
       break;
     case STATE_ACTIVE: {
       if (ride_carrier(e, s)) break;
@@ -213,6 +209,7 @@ void type_28_tank_turret(const WorldPools& w, int s) {
       e.draw_angle[s] = e.angle[s];
       e.fire_timer[s] = (e.fire_timer[s] + 1) % BURST_PERIOD;
       const int ft = e.fire_timer[s];
+      e.anim_frame[s] = ft < BURST_GAP * BURST_ROUNDS && ft % BURST_GAP < 3 ? 1 : 0;  // muzzle flash
       if (ft % BURST_GAP == 0 && ft < BURST_GAP * BURST_ROUNDS && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_2);
         enemy_fire(muzzle_x(e.x[s], 320, e.angle[s]), muzzle_y(e.y[s], 320, e.angle[s]), 32, e.angle[s], 3, 0, 0);
@@ -223,21 +220,48 @@ void type_28_tank_turret(const WorldPools& w, int s) {
   }
 }
 
-// ---- Type 29 with mount 30 and spotter 31: a spotter battery. The mount throws crosses of
-// four; while its spotter stands, each volley starts aimed at the ship, and once the spotter is
-// shot away the cross only turns on blindly. The battery opens once the mount is gone. -----
+// ---- Type 29 with deck gun 30 and radar mast 31: a gunboat. It sails along its map
+// parameter's course (as type 13: low nibble the direction, high nibble a start delay in
+// seconds) and only on open water: where the water ahead ends it turns toward the channel's
+// middle, or heaves to. The deck gun throws crosses of four; while the radar mast stands,
+// each volley starts aimed at the ship, and once the mast is shot away the cross only turns
+// on blindly. The boat opens once its deck gun is gone. -----------------------------------
 namespace {
-constexpr int MOUNT_DY = 8, SPOTTER_DY = -24;
+constexpr int BOAT_SPEED = 6;
+constexpr int BOAT_LOOKAHEAD = 112;  // pixels ahead of its centre: just past the bow
 constexpr int CROSS_PERIOD = 128, CROSS_SHOTS = 6, CROSS_GAP = 8, CROSS_TURN = 8;
-}
 
-void type_29_spotter_battery(const WorldPools& w, int s) {
+// Open water at a point: sea on layer 0, nothing built on the ground layer or walled.
+bool open_water(int x, int y) {
+  const int sea = tile_at(0, ground_layer, x, y);
+  return sea != TILE_NONE && sea < 4 && tile_at(ground_layer, ground_layer, x, y) == TILE_NONE &&
+         tile_at(ground_layer + 1, ground_layer, x, y) == TILE_NONE;
+}
+bool water_ahead(const ObjectPool& e, int s, int angle) {
+  return open_water(muzzle_x(e.x[s], 8 * BOAT_LOOKAHEAD, angle), muzzle_y(e.y[s], 8 * BOAT_LOOKAHEAD, angle));
+}
+// A part riding the gunboat at its mount, turned with the boat's heading (the tables peak at
+// 127, so a boat on a straight course puts its parts exactly on their mounts).
+void ride_boat(ObjectPool& e, int s, int boat, int dx, int dy) {
+  const int r = e.draw_angle[boat];
+  e.x[s] = e.x[boat] + (dx * cos_of(r) - dy * sin_of(r)) * PX / 127;
+  e.y[s] = e.y[boat] + (dx * sin_of(r) + dy * cos_of(r)) * PX / 127;
+}
+const stage2::PartMount& boat_mount(int type) { return *stage2::find_mount(stage2::small_craft, type, -1); }
+}  // namespace
+
+void type_29_gunboat(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  int32_t& started = e.reg19[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 800, .points = 15000, .half_w = 64, .half_h = 80, .layer = 3,
+      start_enemy(e, s, {.hp = 800, .points = 15000, .half_w = 48, .half_h = 80, .layer = 3,
                          .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM});
       e.y[s] += TILE_ABOVE;
+      e.speed[s] = BOAT_SPEED;
+      e.angle[s] = param_direction(e.param[s]);
+      e.draw_angle[s] = wrap_angle(e.angle[s] - ANGLE_DOWN);  // the picture runs nose down
+      e.age[s] = param_delay(e.param[s]);
       new_group(e, s);
       clear_children(e, s);
       spawn_child_enemy(e, 30, s, 1, 0, 0);
@@ -245,26 +269,41 @@ void type_29_spotter_battery(const WorldPools& w, int s) {
     case STATE_ACTIVE:
       move_with_map(w, e, s);
       open_when_part_gone(e, s, 30);
-      if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
+      if (start_delay(e, s, started) && e.speed[s] > 0) {
+        animate(e, s, 4, 2);  // its wake
+        if (!water_ahead(e, s, e.angle[s])) {
+          const int toward_middle = e.x[s] > 0 ? 1 : -1;  // +1 turns a boat heading down to the west
+          const int a = wrap_angle(e.angle[s] + 64 * toward_middle), b = wrap_angle(e.angle[s] - 64 * toward_middle);
+          if (water_ahead(e, s, a)) e.angle[s] = a;
+          else if (water_ahead(e, s, b)) e.angle[s] = b;
+          else e.speed[s] = 0;  // hemmed in: it heaves to and fights where it lies
+          e.draw_angle[s] = wrap_angle(e.angle[s] - ANGLE_DOWN);
+        }
+        e.vx[s] = e.speed[s] * cos_of(e.angle[s]);
+        e.vy[s] = e.speed[s] * sin_of(e.angle[s]);
+        move_by_velocity(e, s);
+      }
+      if (off_map(e, s, 64 * PX, 128 * PX, 128 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING: dying_ground_wreck(w, s, 2); break;
   }
 }
 
-void type_30_rotary_mount(const WorldPools& w, int s) {
+void type_30_deck_gun(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   int32_t& cross = e.reg38[s];  // the angle of the cross's first arm
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      place_on(e, s, 0, MOUNT_DY);
+      seat_on(e, s, 29);
       cross = ANGLE_DOWN;
       e.fire_timer[s] = CROSS_PERIOD / 2;
       clear_children(e, s);
       spawn_child_enemy(e, 31, s, 1, 0, 0);
       break;
     case STATE_ACTIVE: {
-      if (ride_carrier(e, s)) break;
+      if (follow_parent(e, s, false)) break;
+      ride_boat(e, s, e.parent[s], e.tx[s] / PX, e.ty[s] / PX);
       const bool spotted = part_active(e, s, child_slot(e, s, 0), 31);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % CROSS_PERIOD;
       const int ft = e.fire_timer[s];
@@ -283,27 +322,38 @@ void type_30_rotary_mount(const WorldPools& w, int s) {
   }
 }
 
-void type_31_spotter(const WorldPools& w, int s) {
+// The radar mast stands on the gunboat itself (the deck gun's grandparent), not on the gun.
+void type_31_radar_mast(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  const stage2::PartMount& m = boat_mount(31);
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      place_on(e, s, 0, SPOTTER_DY);
+      ride_boat(e, s, e.parent[e.parent[s]], m.dx, m.dy);
       break;
     case STATE_ACTIVE:
-      if (ride_carrier(e, s)) break;
-      animate(e, s, 6, 4);  // the dish turns
+      if (follow_parent(e, s, false)) break;
+      ride_boat(e, s, e.parent[e.parent[s]], m.dx, m.dy);
+      animate(e, s, 6, 4);  // the antenna turns
       break;
     case STATE_DYING: dying_turret_wreck(w, s); break;
   }
 }
 
-// ---- Type 32 with hatch 33 and racks 34: a missile silo. The hatch opens for 90 of every
-// 240 frames; only then can the hatch and its racks be hit, and the racks launch shootable
-// missiles at the ship. The silo opens once the hatch is gone. ----------------------------
+// ---- Type 32 with hatches 33 and tubes 34: a missile submarine. It lies in the channel and
+// surfaces every 240 frames; its hatches open for 90 of them, and only then can the hatches
+// and the missiles in their tubes be hit, and the tubes launch shootable missiles at the ship.
+// The submarine opens (and stays up) once the hatches are gone. ---------------------------
 namespace {
-constexpr int HATCH_DY = -16, RACK_DX = 20;
 constexpr int SILO_CYCLE = 240, SILO_OPENS = 90, SILO_CLOSES = 180;
+constexpr int SURFACES = 60, DIVES = 210;  // the hull comes up 30 frames before the hatches open
+// The submarine's picture for a point of its hatches' cycle: 0 under water, 1 surfacing or
+// diving, 2 surfaced.
+int sub_frame(int cycle) {
+  if (cycle < SURFACES) return 0;
+  if (cycle < SILO_OPENS || cycle >= DIVES) return 1;
+  return 2;
+}
 constexpr int MISSILE_HP = 20;
 bool hatch_open(const ObjectPool& e, int hatch) {
   const int c = e.fire_timer[hatch];
@@ -311,7 +361,7 @@ bool hatch_open(const ObjectPool& e, int hatch) {
 }
 }  // namespace
 
-void type_32_missile_silo(const WorldPools& w, int s) {
+void type_32_submarine(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
@@ -322,22 +372,25 @@ void type_32_missile_silo(const WorldPools& w, int s) {
       clear_children(e, s);
       spawn_child_enemy(e, 33, s, 1, 0, 0);
       break;
-    case STATE_ACTIVE:
+    case STATE_ACTIVE: {
       move_with_map(w, e, s);
       open_when_part_gone(e, s, 33);
+      // Its hatches bring it up and down (they step after it); without them it stays up.
+      if (!part_active(e, s, child_slot(e, s, 0), 33)) e.anim_frame[s] = 2;
       if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
-    case STATE_DYING: dying_ground_wreck(w, s, 2); break;
+    }
+    case STATE_DYING: dying_ground_wreck(w, s, 3); break;
   }
 }
 
-void type_33_silo_hatch(const WorldPools& w, int s) {
+void type_33_missile_hatches(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   int32_t& cycle = e.fire_timer[s];
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      place_on(e, s, 0, HATCH_DY);
+      seat_on(e, s, 32);
       clear_children(e, s);
       spawn_child_enemy(e, 34, s, 1, 0, 0);
       spawn_child_enemy(e, 34, s, 1, 1, 0);
@@ -348,24 +401,28 @@ void type_33_silo_hatch(const WorldPools& w, int s) {
       if (cycle == SILO_OPENS || cycle == SILO_CLOSES) play_effect(SLOT_LATCH);
       e.hit_class[s] = hatch_open(e, s) ? 2 : 1;
       e.anim_frame[s] = hatch_open(e, s) ? 1 : 0;
+      e.alpha[s] = 127 * sub_frame(cycle) + 1;  // under water it is not seen
+      e.anim_frame[e.parent[s]] = sub_frame(cycle);
       break;
     case STATE_DYING: dying_turret_wreck(w, s); break;
   }
 }
 
-void type_34_missile_rack(const WorldPools& w, int s) {
+void type_34_missile_tube(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      place_on(e, s, e.reg83[s] == 0 ? -RACK_DX : RACK_DX, 0);
+      seat_on(e, s, 33);
+      e.alpha[s] = 0;
       break;
     case STATE_ACTIVE: {
       if (ride_carrier(e, s)) break;
       const int hatch = e.parent[s];
       const bool open = hatch_open(e, hatch);
       e.hit_class[s] = open ? 2 : 1;
-      // The racks launch in turn, twice per opening.
+      e.alpha[s] = open ? 255 : 0;  // seen only in its open tube
+      // The tubes launch in turn, twice per opening.
       const int c = e.fire_timer[hatch] - SILO_OPENS - 10 * e.reg83[s];
       if (open && (c == 10 || c == 50) && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_4);
