@@ -5,13 +5,16 @@
 // accents and amber eyes. Ships and boats are seen from above, nose down, riding on the water
 // with foam at the hull; guns that the game turns toward their aim point right (angle 0).
 // Boss parts are drawn in their machine's coordinates around their own mount point, so placed
-// at the offsets of docs/maps.md they assemble into one craft.
+// at the offsets of the shared mount tables (src/enemy/bosses/stage2_parts.h, which the
+// behaviours seat their parts by) they assemble into one craft.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "art_stage_kit.h"
+#include "enemy/bosses/stage2_parts.h"
 
 namespace q4::assets {
 using namespace art;
@@ -19,6 +22,17 @@ using namespace art;
 void register_stage2_tile_generators();
 
 namespace {
+
+// A part's mount from the shared tables, in pixels.
+struct At {
+  double x, y;
+};
+template <int N>
+At mount(const stage2::PartMount (&table)[N], int type, int child_index = -1, int carrier_index = -1) {
+  const stage2::PartMount* m = stage2::find_mount(table, type, child_index, carrier_index);
+  return m ? At{double(m->dx), double(m->dy)} : At{0, 0};
+}
+At plus(At a, At b) { return {a.x + b.x, a.y + b.y}; }
 
 const Col kHull = hex("#65728a"), kHullDark = hex("#46506a"), kHullLight = hex("#8e9ab0");
 const Col kDeck = hex("#555c66"), kCamo = hex("#c9d3de"), kOrange = hex("#f07a28");
@@ -188,11 +202,12 @@ void hovercraft(const GeneratorCell& c) {
   }
 }
 
-// Set 16: a mortar pit on the quays: sandbagged ring, the tube looking up; 0/1 lit, 2/3 wreck.
+// Set 16: a mortar pit on the quays: sandbagged ring round an armoured lid over the tube;
+// 0 shut, 1 the lid sliding aside, 2 open (the tube's mouth glowing), 3 the wreck.
 void mortar_pit(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const int f = c.frame;
-  const bool wreck = f >= 2;
+  const bool wreck = f == 3;
   for (int k = 0; k < 12; ++k) {  // the sandbag ring
     const double a = k * M_PI / 6;
     cairo_save(cr);
@@ -217,12 +232,30 @@ void mortar_pit(const GeneratorCell& c) {
   set(cr, hex("#0e1014"));
   cairo_fill_preserve(cr);
   outline(cr, 1);
-  glow(cr, 32, 32, 6, with_alpha(kGlow, 0.25 + 0.25 * (f % 2)));
-  eye(cr, 44, 22, 3, kAmber, f);
+  if (f == 2) {
+    glow(cr, 32, 32, 9, with_alpha(kGlow, 0.7));
+    cairo_arc(cr, 32, 32, 2.5, 0, 2 * M_PI);
+    set(cr, hex("#ffe0a0"));
+    cairo_fill(cr);
+  }
+  // The armoured lid: over the tube when shut, half aside opening, folded back when open.
+  const double slide = f == 0 ? 0 : f == 1 ? 9 : 17;
+  for (double s : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_translate(cr, 32 + s * slide, 32);
+    cairo_rectangle(cr, s < 0 ? -13 : 0, -13, 13, 26);
+    fill_shaded(cr, kHullLight, -13, -13, 13, 13);
+    outline(cr, 1.2);
+    cairo_rectangle(cr, s < 0 ? -10 : 3, -2, 7, 4);
+    set(cr, kOrange);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  eye(cr, 44, 20, 3, kAmber, f);
 }
 
-// Set 27: a sea battery, an octagonal casemate in the water with a ring for its gun (set 28,
-// mounted at the centre); 0/1 lit, 2/3 the wreck.
+// Set 27: a sea battery, an octagonal casemate in the water with a ring for its twin gun
+// (set 28, at its mount); 0/1 lit, 2/3 the wreck.
 void sea_battery(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0;
@@ -279,7 +312,8 @@ void sea_battery(const GeneratorCell& c) {
     cairo_fill(cr);
     cairo_restore(cr);
   }
-  cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);  // the gun ring
+  const At gun = mount(stage2::small_craft, 28);
+  cairo_arc(cr, cx + gun.x, cy + gun.y, 30, 0, 2 * M_PI);  // the gun ring
   set(cr, hex("#1c2028"));
   cairo_fill_preserve(cr);
   outline(cr, 1.6);
@@ -296,8 +330,8 @@ void battery_gun(const GeneratorCell& c) {
   turret_right(c.cr, c.width / 2.0, c.height / 2.0, 25, 2, 32, 8, kHullLight, c.frame, c.frame == 1);
 }
 
-// Set 29: a missile gunboat, nose down; frames 0/1 under way, 2/3 the burning wreck. Its deck
-// gun (set 30) mounts at (0, 40) and its launcher (set 31) at (0, -46) from the centre.
+// Set 29: a gunboat, nose down; frames 0/1 under way, 2/3 the burning wreck. Its deck gun
+// (set 30) and its radar mast (set 31) stand on the rings at their mounts.
 void gunboat(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0;
@@ -338,9 +372,9 @@ void gunboat(const GeneratorCell& c) {
   cairo_set_line_width(cr, 1.5);
   set(cr, kInk);
   cairo_stroke(cr);
-  // Mount rings for the deck gun and the launcher.
-  for (double my : {40.0, -46.0}) {
-    cairo_arc(cr, cx, cy + my, 15, 0, 2 * M_PI);
+  // Mount rings for the deck gun and the radar mast.
+  for (At m : {mount(stage2::small_craft, 30), mount(stage2::small_craft, 31)}) {
+    cairo_arc(cr, cx + m.x, cy + m.y, 15, 0, 2 * M_PI);
     set(cr, hex("#1c2028"));
     cairo_fill_preserve(cr);
     outline(cr, 1.3);
@@ -360,7 +394,7 @@ void deck_gun(const GeneratorCell& c) {
   turret_right(c.cr, c.width / 2.0, c.height / 2.0, 14, 1, 24, 6, kHullLight, c.frame, false);
 }
 
-// Set 31: a box launcher of four missiles, pointing right.
+// A box launcher of four warheads, pointing right (the fortress's racks, set 240).
 void box_launcher(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0;
@@ -384,7 +418,7 @@ void box_launcher(const GeneratorCell& c) {
 }
 
 // Set 32: a missile submarine, nose down: 0 under the surface, 1 breaking it, 2 surfaced,
-// 3 sinking. Its missile hatches (set 33) mount at (0, 46), its sail gun (set 34) at (0, -14).
+// 3 sinking. Its missile hatches (set 33) sit on the bed at their mount.
 void submarine(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0;
@@ -434,11 +468,13 @@ void submarine(const GeneratorCell& c) {
   rounded_rect(cr, cx - 12, cy - 34, 24, 44, 11);
   fill_shaded(cr, wreck ? darker(kHull, 0.5) : kHull, cx - 12, cy - 34, cx + 12, cy + 10);
   outline(cr, 1.6);
-  cairo_arc(cr, cx, cy - 14, 8.5, 0, 2 * M_PI);  // the sail gun's mount
-  set(cr, hex("#1c2028"));
-  cairo_fill_preserve(cr);
-  outline(cr, 1.1);
-  rounded_rect(cr, cx - 14, cy + 30, 28, 34, 5);  // the hatch block's bed
+  for (int k = 0; k < 3; ++k) {  // the sail's periscopes and masts
+    cairo_arc(cr, cx, cy - 24 + k * 8, 2.2, 0, 2 * M_PI);
+    set(cr, hex("#1c2028"));
+    cairo_fill(cr);
+  }
+  const At bed = mount(stage2::small_craft, 33);
+  rounded_rect(cr, cx + bed.x - 24, cy + bed.y - 17, 48, 34, 6);  // the hatch block's bed
   set(cr, hex("#1c2028"));
   cairo_fill_preserve(cr);
   outline(cr, 1.2);
@@ -456,43 +492,109 @@ void submarine(const GeneratorCell& c) {
   if (wreck) cairo_restore(cr);
 }
 
-// Set 33: the submarine's block of four missile hatches; frame 0 shut, 1 open and glowing.
+// Set 33: the submarine's missile hatches, two lids over the tubes at the missiles' mounts
+// (set 34); frame 0 shut, 1 open with the lids folded back.
 void hatches(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0;
-  rounded_rect(cr, cx - 13, cy - 16, 26, 32, 4);
-  fill_shaded(cr, kHull, cx - 13, cy - 16, cx + 13, cy + 16);
+  rounded_rect(cr, cx - 22, cy - 15, 44, 30, 5);
+  fill_shaded(cr, kHull, cx - 22, cy - 15, cx + 22, cy + 15);
   outline(cr, 1.5);
-  for (int k = 0; k < 4; ++k) {
-    const double hx = cx + (k % 2 ? 6 : -6), hy = cy + (k / 2 ? 7 : -7);
-    cairo_arc(cr, hx, hy, 4.5, 0, 2 * M_PI);
+  for (int k = 0; k < 2; ++k) {
+    const At t = mount(stage2::small_craft, 34, k);
+    const double hx = cx + t.x, hy = cy + t.y;
+    cairo_arc(cr, hx, hy, 8, 0, 2 * M_PI);
     if (c.frame == 1) {
       set(cr, hex("#120c08"));
       cairo_fill(cr);
-      glow(cr, hx, hy, 6, with_alpha(kGlow, 0.8));
-      cairo_arc(cr, hx, hy, 2, 0, 2 * M_PI);
-      set(cr, hex("#ffe0a0"));
-      cairo_fill(cr);
-      cairo_rectangle(cr, hx + (k % 2 ? 4.5 : -8.5), hy - 4, 4, 8);  // the lid folded back
-      fill_shaded(cr, kHullLight, hx - 8, hy - 4, hx + 8, hy + 4);
+      glow(cr, hx, hy, 9, with_alpha(kGlow, 0.7));
+      rounded_rect(cr, hx - 8, hy + (k ? -15 : 9), 16, 6, 2);  // the lid folded back
+      fill_shaded(cr, kHullLight, hx - 8, hy - 15, hx + 8, hy + 15);
       outline(cr, 0.8);
     } else {
-      fill_ball(cr, kHullLight, hx, hy, 4.5, hx - 1.5, hy - 1.5);
-      outline(cr, 1);
+      fill_ball(cr, kHullLight, hx, hy, 8, hx - 2, hy - 2);
+      outline(cr, 1.1);
+      cairo_move_to(cr, hx - 5, hy);
+      cairo_line_to(cr, hx + 5, hy);
+      cairo_set_line_width(cr, 1);
+      set(cr, with_alpha(kInk, 0.6));
+      cairo_stroke(cr);
     }
   }
+  cairo_rectangle(cr, cx - 2, cy - 12, 4, 24);
+  set(cr, kOrange);
+  cairo_fill(cr);
 }
 
-// Set 34: the sail's twin anti-aircraft gun, pointing right.
-void sail_gun(const GeneratorCell& c) {
-  turret_right(c.cr, c.width / 2.0, c.height / 2.0, 11, 2, 18, 3.5, kHullLight, c.frame, false);
+// Set 34: a missile in its open tube, seen nose-on from above.
+void missile_in_tube(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double cx = c.width / 2.0, cy = c.height / 2.0;
+  cairo_arc(cr, cx, cy, 6.5, 0, 2 * M_PI);
+  fill_ball(cr, hex("#d8dde6"), cx, cy, 6.5, cx - 2, cy - 2);
+  outline(cr, 1.1);
+  for (int k = 0; k < 4; ++k) {  // the fins
+    const double a = k * M_PI / 2 + M_PI / 4;
+    cairo_move_to(cr, cx + std::cos(a) * 4, cy + std::sin(a) * 4);
+    cairo_line_to(cr, cx + std::cos(a) * 7.5, cy + std::sin(a) * 7.5);
+  }
+  cairo_set_line_width(cr, 1.6);
+  set(cr, kInk);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, 2.6, 0, 2 * M_PI);
+  set(cr, hex("#ff4030"));
+  cairo_fill(cr);
+}
+
+// Set 31: the gunboat's radar mast: a lattice foot with a turning antenna (frames 0..3).
+void radar_mast(const GeneratorCell& c);
+
+// Set 40: a sea mine afloat: a horned sphere with a ring of foam; its lamp blinks (0/1).
+void sea_mine(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double cx = c.width / 2.0, cy = c.height / 2.0;
+  const int f = c.frame;
+  for (int k = 0; k < 3; ++k) {
+    cairo_arc(cr, cx, cy + 2, 15 + k * 3, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 1.5);
+    set(cr, with_alpha(kFoamW, 0.35 - 0.1 * k));
+    cairo_stroke(cr);
+  }
+  for (int k = 0; k < 8; ++k) {  // the contact horns
+    const double a = k * M_PI / 4;
+    cairo_move_to(cr, cx + std::cos(a) * 9, cy + std::sin(a) * 9);
+    cairo_line_to(cr, cx + std::cos(a) * 15, cy + std::sin(a) * 15);
+    cairo_set_line_width(cr, 2.6);
+    set(cr, kInk);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx + std::cos(a) * 15, cy + std::sin(a) * 15, 1.8, 0, 2 * M_PI);
+    set(cr, hex("#c8ced8"));
+    cairo_fill(cr);
+  }
+  cairo_arc(cr, cx, cy, 11, 0, 2 * M_PI);
+  fill_ball(cr, hex("#3a3440"), cx, cy, 11, cx - 4, cy - 4);
+  outline(cr, 1.4);
+  cairo_arc(cr, cx, cy, 11, M_PI * 0.15, M_PI * 0.85);
+  cairo_set_line_width(cr, 2.5);
+  set(cr, kOrange);
+  cairo_stroke(cr);
+  if (f == 1) glow(cr, cx, cy - 2, 10, with_alpha(hex("#ff3040"), 0.9));
+  cairo_arc(cr, cx, cy - 2, 3, 0, 2 * M_PI);
+  set(cr, f == 1 ? hex("#ffd0d0") : hex("#802020"));
+  cairo_fill(cr);
 }
 
 // ---------------------------------------------------------------- mid-stage boss 35 "TRIDENT"
 
-// An armoured cruiser, nose down, drawn around its centre (0, 0). Its parts mount at:
-// main turrets 36 at (0, 100) and (0, -108); bridge 37 at (0, -4), with radar 38 at (0, -22);
-// secondary guns 39 at (-60, 44) and (60, -52); close-in guns 40 at (60, 44) and (-60, -52).
+// An armoured cruiser, nose down, drawn around its centre (0, 0). Its parts stand on rings at
+// their mounts: the main turrets 36 fore and aft, the bridge 37 with its radar 38, and beside
+// each turret its mine mortar 39. Where a part is shot away its dark ring is left.
+At fore_turret() { return mount(stage2::trident, 36, stage2::TRIDENT_FORE_TURRET); }
+At aft_turret() { return mount(stage2::trident, 36, stage2::TRIDENT_AFT_TURRET); }
+At bridge_at() { return mount(stage2::trident, 37, stage2::TRIDENT_BRIDGE); }
+At mortar_at(int turret) {
+  return plus(mount(stage2::trident, 36, turret), mount(stage2::trident, 39, -1, turret));
+}
 const std::vector<double> kCruiserHull = {0.0, -0.98, 0.42, -0.95, 0.72, -0.78, 0.8, -0.3, 0.8, 0.3,
                                           0.66, 0.66, 0.34, 0.9, 0.0, 1.0};
 constexpr double kCruiserSx = 84, kCruiserSy = 178;
@@ -544,13 +646,10 @@ void cruiser_hull(cairo_t* cr, int f, bool wreck) {
     cairo_fill_preserve(cr);
     outline(cr, 1.6);
   };
-  ring(0, 100, 34);
-  ring(0, -108, 34);
-  for (double s : {-1.0, 1.0}) {
-    ring(s * 60, 44, 16);
-    ring(s * 60, -52, 16);
-  }
-  rounded_rect(cr, -40, -60, 80, 112, 10);
+  for (At t : {fore_turret(), aft_turret()}) ring(t.x, t.y, 34);
+  for (int t : {stage2::TRIDENT_FORE_TURRET, stage2::TRIDENT_AFT_TURRET}) ring(mortar_at(t).x, mortar_at(t).y, 16);
+  const At br = bridge_at();
+  rounded_rect(cr, br.x - 40, br.y - 56, 80, 112, 10);
   set(cr, hex("#1a1e26"));
   cairo_fill_preserve(cr);
   outline(cr, 1.6);
@@ -573,7 +672,8 @@ void main_turret(cairo_t* cr, double x, double y, int f, bool flash) {
   cairo_fill(cr);
 }
 
-// Set 37: the armoured bridge, stepped decks and a funnel; radar 38 mounts at (0, -18) of it.
+// Set 37: the armoured bridge, stepped decks and a funnel; its radar 38 stands on the ring at
+// its mount.
 void cruiser_bridge(cairo_t* cr, double ox, double oy, int f) {
   cairo_save(cr);
   cairo_translate(cr, ox, oy);
@@ -599,7 +699,8 @@ void cruiser_bridge(cairo_t* cr, double ox, double oy, int f) {
   set(cr, hex("#141418"));
   cairo_fill(cr);
   glow(cr, 0, -36, 10, with_alpha(kGlow, 0.35 + 0.15 * (f % 2)));
-  cairo_arc(cr, 0, -18, 12, 0, 2 * M_PI);  // the radar's mount
+  const At rm = mount(stage2::trident, 38);
+  cairo_arc(cr, rm.x, rm.y, 12, 0, 2 * M_PI);  // the radar's mount
   set(cr, hex("#1a1e26"));
   cairo_fill_preserve(cr);
   outline(cr, 1.3);
@@ -628,6 +729,28 @@ void radar(cairo_t* cr, double x, double y, int f) {
   cairo_restore(cr);
 }
 
+void radar_mast(const GeneratorCell& c) {
+  cairo_t* cr = c.cr;
+  const double cx = c.width / 2.0, cy = c.height / 2.0;
+  cairo_arc(cr, cx, cy, 12, 0, 2 * M_PI);  // the lattice foot
+  set(cr, hex("#20242c"));
+  cairo_fill_preserve(cr);
+  outline(cr, 1.2);
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * M_PI / 2 + M_PI / 4;
+    cairo_move_to(cr, cx + std::cos(a) * 11, cy + std::sin(a) * 11);
+    cairo_line_to(cr, cx + std::cos(a) * 3, cy + std::sin(a) * 3);
+  }
+  cairo_set_line_width(cr, 1.4);
+  set(cr, hex("#8e9ab0"));
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, 0.72, 0.72);
+  radar(cr, 0, 0, c.frame);
+  cairo_restore(cr);
+}
+
 void cruiser(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const std::string part = word(c, "part", "hull");
@@ -639,27 +762,41 @@ void cruiser(const GeneratorCell& c) {
   } else if (part == "turret") {
     main_turret(cr, 0, 0, f, f == 1);
   } else if (part == "bridge") {
-    cruiser_bridge(cr, 0, 4, f);
+    cruiser_bridge(cr, 0, 0, f);  // its mount point at the picture's centre
   } else if (part == "radar") {
     radar(cr, 0, 0, f);
-  } else if (part == "secondary") {
-    turret_right(cr, 0, 0, 13, 2, 20, 4.5, kHullLight, f, false);
-  } else if (part == "ciws") {  // a close-in gun: a domed mount with a rotary barrel
-    cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
-    set(cr, hex("#20242c"));
+  } else if (part == "mortar") {  // a mine mortar: one short wide bore with a mine at its lip
+    turret_right(cr, 0, 0, 13, 1, 14, 11, kHullLight, f, false);
+    cairo_arc(cr, 19, 0, 4.5, 0, 2 * M_PI);
+    set(cr, hex("#3a3440"));
     cairo_fill_preserve(cr);
-    outline(cr, 1.2);
-    rounded_rect(cr, 8, -4, 22, 8, 3);
-    fill_shaded(cr, hex("#4c525c"), 8, -4, 30, 4);
-    outline(cr, 1.1);
-    cairo_arc(cr, 0, 0, 10, 0, 2 * M_PI);
-    fill_ball(cr, hex("#dfe4ea"), 0, 0, 10, -3, -3);
-    outline(cr, 1.3);
-    eye(cr, 0, 0, 3, kAmber, f);
+    outline(cr, 1);
   } else if (c.params.errors) {
     c.params.errors->push_back("stage2_cruiser: unknown part '" + part + "'");
   }
   cairo_restore(cr);
+}
+
+// The whole cruiser as its parts assemble it (turrets and mortars trained down).
+void trident_assembled(cairo_t* cr, int f, bool firing) {
+  cruiser_hull(cr, f, false);
+  const At br = bridge_at();
+  cruiser_bridge(cr, br.x, br.y, f);
+  const At rm = plus(br, mount(stage2::trident, 38));
+  radar(cr, rm.x, rm.y, f);
+  for (int t : {stage2::TRIDENT_FORE_TURRET, stage2::TRIDENT_AFT_TURRET}) {
+    const At m = mount(stage2::trident, 36, t), g = mortar_at(t);
+    cairo_save(cr);
+    cairo_translate(cr, m.x, m.y);
+    cairo_rotate(cr, M_PI / 2);
+    main_turret(cr, 0, 0, f, firing && t == stage2::TRIDENT_FORE_TURRET);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, g.x, g.y);
+    cairo_rotate(cr, M_PI / 2);
+    turret_right(cr, 0, 0, 13, 1, 14, 11, kHullLight, f, false);
+    cairo_restore(cr);
+  }
 }
 
 // Set 41: the ace's escape craft, a slim interceptor climbing away (nose up), 4 frames of
@@ -774,12 +911,14 @@ void hangar(const GeneratorCell& c) {
 // ---------------------------------------------------------------- end boss 232 "LEVIATHAN"
 
 // A flying sea fortress, nose down, drawn around its centre (0, 0). Every part's picture is
-// centred on its mount (docs/maps.md lists them):
-//   232 hull (0, 0); 233 nacelles (-104, -8) and (104, -8); 235 nacelle turrets (+-104, 56);
-//   240 missile racks (+-104, -64); 234 bow armour (0, 96); 238 bow cannon (0, 120);
-//   241 bridge tower (0, -108); 236 tower turret (0, -116); 239, 237 free (a lens, a drone).
-// Second form 242 (0, 0) with 243 gun jaw (0, 44) and 244 emitter (0, 104).
-constexpr double kNacelleX = 104, kNacelleY = -8;
+// centred on its mount (the shared table): the nacelles 233 with their turrets 235 and
+// warhead racks 240, the bow armour 234 over the reactor with its bow cannon 238, the bridge
+// tower 241 with its drone launch ring; the plasma lens 239 rides the cannon's muzzle and the
+// escort drones 236 (with their rocket pods 237) fly free. The second form 242 carries its gun
+// jaw 243 and on the jaw's claws the two emitters 244.
+At lev(int type, int child_index = -1) { return mount(stage2::leviathan, type, child_index); }
+const double kNacelleX = lev(233, stage2::LEVIATHAN_NACELLE_STARBOARD).x;
+const double kNacelleY = lev(233, stage2::LEVIATHAN_NACELLE_STARBOARD).y;
 
 void lev_hull(cairo_t* cr, int f) {  // 232, 192 x 352
   for (double s : {-1.0, 0.0, 1.0}) flame_up(cr, s * 34, -160, s == 0 ? 12 : 9, s == 0 ? 26 : 20, f + (s > 0));
@@ -812,15 +951,16 @@ void lev_hull(cairo_t* cr, int f) {  // 232, 192 x 352
     set(cr, with_alpha(darker(kHull, 0.3), 0.8));
     cairo_fill(cr);
   }
-  cairo_arc(cr, 0, 40, 24, 0, 2 * M_PI);
+  const double rx = stage2::LEVIATHAN_REACTOR_DX, ry = stage2::LEVIATHAN_REACTOR_DY;
+  cairo_arc(cr, rx, ry, 24, 0, 2 * M_PI);
   set(cr, hex("#0c1018"));
   cairo_fill_preserve(cr);
   outline(cr, 1.8);
-  eye(cr, 0, 40, 16, kCore, f);
+  eye(cr, rx, ry, 16, kCore, f);
   vents(cr, -26, -120, 52, 18, 4, f);
   rivets(cr, -36, -110, -36, -10, 7);
   rivets(cr, 36, -110, 36, -10, 7);
-  cairo_arc(cr, 0, -108, 36, 0, 2 * M_PI);  // the tower's footing
+  cairo_arc(cr, lev(241).x, lev(241).y, 36, 0, 2 * M_PI);  // the tower's footing
   set(cr, hex("#1a1e26"));
   cairo_fill_preserve(cr);
   outline(cr, 1.6);
@@ -842,8 +982,8 @@ void lev_nacelle(cairo_t* cr, int f, double ox, double oy) {  // 233, 96 x 224
     cairo_fill_preserve(cr);
     outline(cr, 1);
   }
-  for (double my : {64.0, -56.0}) {  // mounts of the turret (235) and the rack (240)
-    cairo_arc(cr, 0, my, 20, 0, 2 * M_PI);
+  for (At m : {lev(235), lev(240)}) {  // mounts of the turret (235) and the rack (240)
+    cairo_arc(cr, m.x, m.y, 20, 0, 2 * M_PI);
     set(cr, hex("#1a1e26"));
     cairo_fill_preserve(cr);
     outline(cr, 1.4);
@@ -871,7 +1011,7 @@ void lev_bow(cairo_t* cr, int f, double ox, double oy) {  // 234, 160 x 176 arou
     set(cr, kOrange);
     cairo_fill(cr);
   }
-  cairo_arc(cr, 0, 24, 30, 0, 2 * M_PI);  // the bow cannon's barbette
+  cairo_arc(cr, lev(238).x, lev(238).y, 30, 0, 2 * M_PI);  // the bow cannon's barbette
   set(cr, hex("#1a1e26"));
   cairo_fill_preserve(cr);
   outline(cr, 1.6);
@@ -901,10 +1041,21 @@ void lev_tower(cairo_t* cr, int f, double ox, double oy) {  // 241, 160 x 128 ar
     set(cr, (f + (s > 0)) % 2 ? hex("#ff4030") : hex("#ffe080"));
     cairo_fill(cr);
   }
-  cairo_arc(cr, 0, -8, 22, 0, 2 * M_PI);  // the tower turret's ring (236)
-  set(cr, hex("#1a1e26"));
+  const At well = {double(stage2::LEVIATHAN_LAUNCH_DX), double(stage2::LEVIATHAN_LAUNCH_DY)};
+  cairo_arc(cr, well.x, well.y, 22, 0, 2 * M_PI);  // the drones' launch well (236)
+  set(cr, hex("#10141a"));
   cairo_fill_preserve(cr);
   outline(cr, 1.5);
+  cairo_arc(cr, well.x, well.y, 17, 0, 2 * M_PI);
+  cairo_set_line_width(cr, 3);
+  set(cr, with_alpha(kOrange, 0.85));
+  cairo_stroke(cr);
+  for (int k = 0; k < 8; ++k) {  // landing lights round the well
+    const double a = k * M_PI / 4;
+    cairo_arc(cr, well.x + std::cos(a) * 20, well.y + std::sin(a) * 20, 1.6, 0, 2 * M_PI);
+    set(cr, (k + f) % 2 ? hex("#ffe080") : hex("#604020"));
+    cairo_fill(cr);
+  }
   cairo_restore(cr);
 }
 
@@ -927,7 +1078,11 @@ void lev_lens(cairo_t* cr, int f) {
   glow(cr, 0, 0, 8, with_alpha(hex("#ffffff"), 0.8));
 }
 
+// Set 236: an escort drone pointing right (the game turns it along its flight), its rotor
+// ring blurring over frames 0..3.
 void lev_drone(cairo_t* cr, int f) {
+  cairo_save(cr);
+  cairo_rotate(cr, -M_PI / 2);  // drawn nose down, turned to point right
   cairo_arc(cr, 0, 0, 22, 0, 2 * M_PI);
   cairo_set_line_width(cr, 5);
   set(cr, hex("#2a2e36"));
@@ -943,6 +1098,20 @@ void lev_drone(cairo_t* cr, int f) {
   cairo_stroke(cr);
   plate(cr, {0.0, -0.8, 0.5, -0.5, 0.6, 0.4, 0.0, 0.9}, 14, 14, 0, 0, kHull, 1.4);
   eye(cr, 0, 3, 4, kAmber, f);
+  cairo_restore(cr);
+}
+
+// Set 237: the drone's rocket pod: a short tube of four rockets, nose down.
+void lev_pod(cairo_t* cr) {
+  rounded_rect(cr, -9, -12, 18, 24, 4);
+  fill_shaded(cr, kHullDark, -9, -12, 9, 12);
+  outline(cr, 1.3);
+  for (int k = 0; k < 4; ++k) {
+    const double x = -4.5 + (k % 2) * 9, y = 4 + (k / 2) * 5 - 5;
+    cairo_arc(cr, x, y + 6, 2.4, 0, 2 * M_PI);
+    set(cr, k % 2 ? kOrange : hex("#ff4030"));
+    cairo_fill(cr);
+  }
 }
 
 void lev_emitter(cairo_t* cr, int f) {
@@ -1009,10 +1178,13 @@ void lev_jaw(cairo_t* cr, int f, double ox, double oy) {  // 243, 192 x 128 arou
     cairo_fill(cr);
     cairo_restore(cr);
   }
-  cairo_arc(cr, 0, 60, 22, 0, 2 * M_PI);  // the emitter's socket (244)
-  set(cr, hex("#1a1e26"));
-  cairo_fill_preserve(cr);
-  outline(cr, 1.5);
+  for (int k = 0; k < 2; ++k) {  // the emitters' sockets on the claws (244)
+    const At m = lev(244, k);
+    cairo_arc(cr, m.x, m.y, 20, 0, 2 * M_PI);
+    set(cr, hex("#1a1e26"));
+    cairo_fill_preserve(cr);
+    outline(cr, 1.5);
+  }
   for (double s : {-1.0, 1.0}) eye(cr, s * 54, 0, 5, kAmber, f);
   cairo_restore(cr);
 }
@@ -1031,7 +1203,7 @@ void boss(const GeneratorCell& c) {
   else if (part == "cannon") turret_right(cr, 0, 0, 30, 1, 32, 14, kHullLight, f, false);
   else if (part == "lens") lev_lens(cr, f);
   else if (part == "tower") lev_tower(cr, f, 0, 0);
-  else if (part == "tower_turret") turret_right(cr, 0, 0, 19, 2, 22, 6, kHullLight, f, false);
+  else if (part == "pod") lev_pod(cr);
   else if (part == "drone") lev_drone(cr, f);
   else if (part == "core") lev_core(cr, f);
   else if (part == "jaw") lev_jaw(cr, f, 0, 0);
@@ -1040,27 +1212,38 @@ void boss(const GeneratorCell& c) {
   cairo_restore(cr);
 }
 
-// The whole fortress as the parts assemble it, for the cut-in panels.
+// The whole fortress as the parts assemble it, for the cut-in panels (guns trained down).
+void turned_down(cairo_t* cr, At at, const std::function<void()>& draw) {
+  cairo_save(cr);
+  cairo_translate(cr, at.x, at.y);
+  cairo_rotate(cr, M_PI / 2);
+  draw();
+  cairo_restore(cr);
+}
 void lev_assembled(cairo_t* cr, int f) {
   lev_hull(cr, f);
-  lev_tower(cr, f, 0, -108);
-  turret_right(cr, 0, -116, 19, 2, 22, 6, kHullLight, f, false);
-  lev_bow(cr, f, 0, 96);
-  cairo_save(cr);
-  cairo_translate(cr, 0, 120);
-  cairo_rotate(cr, M_PI / 2);  // the bow cannon aimed down
-  turret_right(cr, 0, 0, 30, 1, 32, 14, kHullLight, f, false);
-  cairo_restore(cr);
-  for (double s : {-1.0, 1.0}) {
-    lev_nacelle(cr, f, s * kNacelleX, kNacelleY);
+  const At tower = lev(241), bow = lev(234);
+  lev_tower(cr, f, tower.x, tower.y);
+  lev_bow(cr, f, bow.x, bow.y);
+  turned_down(cr, plus(bow, lev(238)), [&] { turret_right(cr, 0, 0, 30, 1, 32, 14, kHullLight, f, false); });
+  for (int k = 0; k < 2; ++k) {
+    const At n = lev(233, k);
+    lev_nacelle(cr, f, n.x, n.y);
+    turned_down(cr, plus(n, lev(235)), [&] { turret_right(cr, 0, 0, 17, 2, 22, 6, kHullLight, f, false); });
+    const At r = plus(n, lev(240));
+    turned_down(cr, r, [&] { box_launcher(GeneratorCell{cr, 0, 0, f, 1, GeneratorParams{}, nullptr}); });
+  }
+}
+
+void core_assembled(cairo_t* cr, int f) {
+  lev_core(cr, f);
+  const At jaw = lev(243);
+  lev_jaw(cr, f, jaw.x, jaw.y);
+  for (int k = 0; k < 2; ++k) {
+    const At m = plus(jaw, lev(244, k));
     cairo_save(cr);
-    cairo_translate(cr, s * kNacelleX, 56);
-    cairo_rotate(cr, M_PI / 2);
-    turret_right(cr, 0, 0, 17, 2, 22, 6, kHullLight, f, false);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, s * kNacelleX - 32, -64 - 32);
-    box_launcher(GeneratorCell{cr, 64, 64, f, 1, GeneratorParams{}, nullptr});
+    cairo_translate(cr, m.x, m.y);
+    lev_emitter(cr, f);
     cairo_restore(cr);
   }
 }
@@ -1075,18 +1258,9 @@ void assembled(const GeneratorCell& c) {
   if (word(c, "who", "boss") == "boss") {
     lev_assembled(cr, c.frame);
   } else if (word(c, "who", "boss") == "core") {
-    lev_core(cr, c.frame);
-    lev_jaw(cr, c.frame, 0, 44);
-    cairo_save(cr);
-    cairo_translate(cr, 0, 104);
-    lev_emitter(cr, c.frame);
-    cairo_restore(cr);
+    core_assembled(cr, c.frame);
   } else {  // the mid-stage boss
-    cruiser_hull(cr, c.frame, false);
-    cruiser_bridge(cr, 0, -4, c.frame);
-    radar(cr, 0, -22, c.frame);
-    main_turret(cr, 0, 100, c.frame, false);
-    main_turret(cr, 0, -108, c.frame, false);
+    trident_assembled(cr, c.frame, false);
   }
   cairo_restore(cr);
 }
@@ -1104,22 +1278,13 @@ void cutin(const GeneratorCell& c) {
   const std::string who = word(c, "who", "boss");
   cutin_panel(c, style, [&](cairo_t* cr) {
     if (who == "midboss") {
-      cruiser_hull(cr, 0, false);
-      cruiser_bridge(cr, 0, -4, 0);
-      radar(cr, 0, -22, 1);
-      main_turret(cr, 0, 100, 0, true);
-      main_turret(cr, 0, -108, 0, false);
+      trident_assembled(cr, 1, true);
     } else if (who == "core") {
-      lev_core(cr, 1);
-      lev_jaw(cr, 1, 0, 44);
-      cairo_save(cr);
-      cairo_translate(cr, 0, 104);
-      lev_emitter(cr, 1);
-      cairo_restore(cr);
+      core_assembled(cr, 1);
     } else if (who == "bare") {  // the bow armour gone, the reactor open
       lev_hull(cr, 1);
-      glow(cr, 0, 40, 70, with_alpha(kCore, 0.4));
-      lev_tower(cr, 1, 0, -108);
+      glow(cr, stage2::LEVIATHAN_REACTOR_DX, stage2::LEVIATHAN_REACTOR_DY, 70, with_alpha(kCore, 0.4));
+      lev_tower(cr, 1, lev(241).x, lev(241).y);
     } else {
       lev_assembled(cr, 0);
     }
@@ -1137,9 +1302,11 @@ void register_stage2_generators() {
   register_generator("stage2_gunboat", gunboat);
   register_generator("stage2_deck_gun", deck_gun);
   register_generator("stage2_launcher", box_launcher);
+  register_generator("stage2_radar_mast", radar_mast);
+  register_generator("stage2_missile", missile_in_tube);
+  register_generator("stage2_sea_mine", sea_mine);
   register_generator("stage2_submarine", submarine);
   register_generator("stage2_hatches", hatches);
-  register_generator("stage2_sail_gun", sail_gun);
   register_generator("stage2_cruiser", cruiser);
   register_generator("stage2_escape", escape_craft);
   register_generator("stage2_hangar", hangar);

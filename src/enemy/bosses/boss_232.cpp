@@ -441,6 +441,7 @@ void type_236_drone(const WorldPools& w, int s) {
           break;
       }
       e.draw_angle[s] = wrap_angle(ANGLE_DOWN + e.vx[s] / 64);
+      animate(e, s, 2, 4);  // its rotor
       break;
     }
     case STATE_DYING: dying_large(w, s); break;

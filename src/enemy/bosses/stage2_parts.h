@@ -72,13 +72,13 @@ inline constexpr int LEVIATHAN_LAUNCH_DX = 0, LEVIATHAN_LAUNCH_DY = -8;
 inline constexpr int LEVIATHAN_REACTOR_DX = 0, LEVIATHAN_REACTOR_DY = 40;
 
 // A part's mount: the first row of `table` for the type, its child index and its carrier's
-// child index; nullptr when there is none.
+// child index (-1 on either side matches any); nullptr when there is none.
 template <int N>
 constexpr const PartMount* find_mount(const PartMount (&table)[N], int type, int child_index,
                                       int carrier_index = -1) {
   for (const PartMount& m : table)
-    if (m.type == type && (m.child_index < 0 || m.child_index == child_index) &&
-        (m.carrier_index < 0 || m.carrier_index == carrier_index))
+    if (m.type == type && (m.child_index < 0 || child_index < 0 || m.child_index == child_index) &&
+        (m.carrier_index < 0 || carrier_index < 0 || m.carrier_index == carrier_index))
       return &m;
   return nullptr;
 }
