@@ -284,7 +284,7 @@ TEST_F(EnemyStage2Test, EndBoss232ArrivesDescendsAndFightsPhaseByPhaseWithTheScr
   EXPECT_EQ(stage_phase, 2);
 }
 
-TEST_F(EnemyStage2Test, The232BowArmourOpensAfter1800FramesOfBattleAndItsOwnGunsJoinOnTime) {
+TEST_F(EnemyStage2Test, The232BowArmourOpensAfter1200FramesOfBattleAndItsOwnGunsJoinOnTime) {
   ObjectPool& e = enemy_pool;
   const int b = place(128, 232);
   frames(1 + 242 + 182 + 182);
@@ -318,10 +318,10 @@ TEST_F(EnemyStage2Test, The232BowArmourOpensAfter1800FramesOfBattleAndItsOwnGuns
   const int c = place(128, 232);
   frames(1 + 242 + 182 + 182);
   const int bow = child(c, 2);
-  frames(1799);
+  frames(1199);
   EXPECT_EQ(e.hit_class[bow], 1);
   frames(2);
-  EXPECT_EQ(e.hit_class[bow], 10) << "the bow opens after 1800 frames of battle";
+  EXPECT_EQ(e.hit_class[bow], 10) << "the bow opens after 1200 frames of battle";
   EXPECT_EQ(e.hit_class[c], 1);
 }
 

@@ -103,7 +103,7 @@ constexpr ChildRow child_table[] = {
     {.type = 101, .state = 1, .hp = 400, .points = 10000, .half_w = 48, .half_h = 48, .layer = 4,
      .hit_class = 10, .drop_small = 2, .drop_big = 1, .death_sound = 13},  // bomber
     // Stage 2: end boss 232's parts, its second form 242 and that one's parts.
-    {.type = 234, .state = 1, .hp = 3000, .points = 30000, .half_w = 64, .half_h = 64, .layer = 4,
+    {.type = 234, .state = 1, .hp = 2000, .points = 30000, .half_w = 64, .half_h = 64, .layer = 4,
      .hit_class = 1, .drop_small = 6, .drop_big = 1, .death_sound = 14},  // bow armour
     {.type = 235, .state = 1, .hp = 500, .points = 5000, .half_w = 24, .half_h = 24, .layer = 4,
      .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // nacelle turrets
@@ -123,7 +123,7 @@ constexpr ChildRow child_table[] = {
      .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 14},  // core craft, the second form
     {.type = 243, .state = 1, .hp = 4000, .points = 10000, .half_w = 64, .half_h = 48, .layer = 4,
      .hit_class = 1, .drop_small = 16, .drop_big = 1, .death_sound = 14},  // gun jaw
-    {.type = 244, .state = 1, .hp = 1500, .points = 20000, .half_w = 32, .half_h = 32, .layer = 4,
+    {.type = 244, .state = 1, .hp = 900, .points = 20000, .half_w = 32, .half_h = 32, .layer = 4,
      .hit_class = 10, .drop_small = 4, .drop_big = 0, .death_sound = 13},  // emitters
 };
 

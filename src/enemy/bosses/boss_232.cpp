@@ -51,7 +51,7 @@ constexpr StoryBeat fortress_beats[] = {
     {DYING, 31, Cue::LINE_ABOVE, 11},
 };
 constexpr int CORE_CRAFT_FRAME = 2;      // dying frame on which the core craft breaks out
-constexpr int BOW_OPENS_AFTER = 1800;  // frames of battle after which the bow armour opens anyway
+constexpr int BOW_OPENS_AFTER = 1200;  // frames of battle after which the bow armour opens anyway
 // The fortress's own guns, by frames of battle.
 constexpr int RINGS_FROM = 1201, STARS_FROM = 2101, PINCERS_FROM = 3601;
 
@@ -545,7 +545,7 @@ void type_243_gun_jaw(const WorldPools& w, int s) {
       const bool emitters = part_active(e, s, child_slot(e, s, 0), 244) || part_active(e, s, child_slot(e, s, 1), 244);
       if (!emitters) e.hit_class[s] = 10;
       e.fire_timer[s] += 1;
-      if (boss_fighting(e, s) && e.fire_timer[s] % 150 == 75) {
+      if (boss_fighting(e, s) && e.fire_timer[s] % 110 == 55) {
         play_effect(SLOT_SHOT_2);
         aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 7, 36, emitters ? 20 : 26, 1);
       }
@@ -563,12 +563,12 @@ void type_244_emitter(const WorldPools& w, int s) {
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
       e.mirror[s] = e.reg83[s];
-      e.fire_timer[s] = e.reg83[s] * 60;
+      e.fire_timer[s] = e.reg83[s] * 48;
       break;
     case STATE_ACTIVE: {
       if (part_follow(e, s)) break;
       int32_t& aim = e.reg38[s];
-      e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
+      e.fire_timer[s] = (e.fire_timer[s] + 1) % 96;
       const int ft = e.fire_timer[s];
       if (ft == 0) aim = aim_at_ship(w, e.x[s], e.y[s]);
       if (boss_fighting(e, s) && ft < 24 && ft % 4 == 0) {

@@ -2,6 +2,8 @@
 // the rocket battery stage 1's art draws). All of them ride on the ground layer of the map;
 // the multi-part ones are armoured until the part on top of them is gone. The gunboat sails
 // only on open water. Mounts: bosses/stage2_parts.h.
+#include <initializer_list>
+
 #include "app/mathutil.h"
 #include "app/sound.h"
 #include "enemy/aim.h"
@@ -167,11 +169,11 @@ void type_26_rocket_head(const WorldPools& w, int s) {
 }
 
 // ---- Type 27 with twin gun 28: a sea battery on its caisson. The twin gun turns slowly (2
-// per frame) and fires three rounds along its barrels, not at the ship, so a ship that
+// per frame) and fires four rounds from each barrel along its aim, not at the ship, so a ship that
 // crosses fast is not hit. The battery opens once the gun is gone. -------------------------
 namespace {
 constexpr int TURRET_TURN = 2;
-constexpr int BURST_PERIOD = 96, BURST_GAP = 6, BURST_ROUNDS = 3;
+constexpr int BURST_PERIOD = 96, BURST_GAP = 6, BURST_ROUNDS = 4;
 }
 
 void type_27_sea_battery(const WorldPools& w, int s) {
@@ -212,7 +214,11 @@ void type_28_twin_gun(const WorldPools& w, int s) {
       e.anim_frame[s] = ft < BURST_GAP * BURST_ROUNDS && ft % BURST_GAP < 3 ? 1 : 0;  // muzzle flash
       if (ft % BURST_GAP == 0 && ft < BURST_GAP * BURST_ROUNDS && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_2);
-        enemy_fire(muzzle_x(e.x[s], 320, e.angle[s]), muzzle_y(e.y[s], 320, e.angle[s]), 32, e.angle[s], 3, 0, 0);
+        // Both barrels, 8 pixels either side of the gun's axis.
+        for (int side : {-1, 1}) {
+          const int bx = muzzle_x(e.x[s], 64 * side, e.angle[s] + ANGLE_DOWN), by = muzzle_y(e.y[s], 64 * side, e.angle[s] + ANGLE_DOWN);
+          enemy_fire(muzzle_x(bx, 320, e.angle[s]), muzzle_y(by, 320, e.angle[s]), 32, e.angle[s], 3, 0, 0);
+        }
       }
       break;
     }
