@@ -163,4 +163,41 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
   }
 }
 
+// A normal game flies stage 1, its tally, stage 2 and its tally in turn; stage 3 has no map
+// yet, so the run ends there (reported, no continue offered) instead of scrolling an empty
+// stage for ever.
+TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage2AndEndsAtAStageWithoutAMap) {
+  reset_for_new_game();
+  replay_playback = 0;
+  score_attack_stage = 0;
+  GameStats[CONTINUED] = 0;
+  GameStats[STAGE_INDEX] = 1;
+  GameStats[DIFFICULTY] = 1;
+  GameStats[CHARACTER] = 0;
+  stage_id = stage_table[0][0];
+  apply_character_attributes(0);
+  debug_mode = 1;
+  std::vector<int> stages;  // the stages frames were shown of, in order
+  long flips = 0;
+  headless::set_frame_hook([&](long) {
+    ++flips;
+    if (stages.empty() || stages.back() != stage_id) stages.push_back(stage_id);
+    headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
+  });
+  ASSERT_TRUE(stage_map_readable(1));
+  ASSERT_TRUE(stage_map_readable(2));
+  ASSERT_FALSE(stage_map_readable(3)) << "stage 3 has a map now: pick a stage without one";
+  play_run();
+  headless::set_frame_hook(nullptr);
+  EXPECT_EQ(stages, (std::vector<int>{1, 2})) << "not a frame of stage 3, not even its title card";
+  EXPECT_EQ(stage_id, 3);
+  EXPECT_EQ(run_over, 1);
+  EXPECT_EQ(stage_unplayable, 1);
+  EXPECT_EQ(GameStats[STAGE_INDEX], 3);
+  EXPECT_EQ(GameStats[CONTINUED], 0);
+  for (int row : {1, 2}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
+  EXPECT_EQ(StageScores[3][0], 0) << "nothing was played of stage 3";
+  EXPECT_LT(flips, 2 * 17000 + 2000) << "two stages, two tallies and no more";
+}
+
 }  // namespace
