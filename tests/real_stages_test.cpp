@@ -47,7 +47,7 @@ const RealStage real_stages[] = {
     // Stage 2 is longer and harder. A ship that never moves takes long over its end boss's
     // core, which weaves 128 pixels to either side of the ship; the automatic pilot, which
     // moves, clears it in under 4 minutes (docs/maps.md).
-    {2, 17000, 35, 232, {28, 30, 31, 33, 34, 36, 37, 38, 39, 40, 98, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244},
+    {2, 17500, 35, 232, {28, 30, 31, 33, 34, 36, 37, 38, 39, 40, 98, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244},
      {{232, {0, 1, 2, 3}}, {242, {0, 1, 2}}}},
 };
 
@@ -60,6 +60,7 @@ struct StageRun {
   std::vector<std::pair<int, std::vector<int>>> phase_frames;  // the frame each phase began
   int mid_boss_frame = -1, boss_frame = -1, most_bullets = 0;
   long bullet_frames = 0, opening_bullet_frames = 0;  // the second over the first 20 s
+  long approach_bullet_frames = 0;                      // until the end boss arrives
   uint64_t hash = 0;
 };
 
@@ -110,6 +111,7 @@ class RealStageTest : public q4test::HeadlessTest {
       r.most_bullets = std::max(r.most_bullets, bullets);
       r.bullet_frames += bullets;
       if (r.frames <= OPENING_FRAMES) r.opening_bullet_frames += bullets;
+      if (r.boss_frame < 0) r.approach_bullet_frames += bullets;
       for (int s = 0; s < enemy_pool.slot_count; ++s) {
         if (enemy_pool.state[s] == STATE_FREE) continue;
         int k = enemy_pool.kind[s];
@@ -147,10 +149,11 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
       for (size_t i = 0; i < st.phases.size(); ++i)
         EXPECT_EQ(a.phases[i].second, st.phases[i].second) << "phases of " << st.phases[i].first;
       std::printf("stage %d %s: cleared in %d frames (%.1f s); mid-boss at %d, end boss at %d; bullets: "
-                  "most %d, mean %.1f (first 20 s: %.1f)\n",
+                  "most %d, mean %.1f (first 20 s: %.1f; up to the end boss: %.1f)\n",
                   st.stage, names[difficulty], a.frames, a.frames / 60.0, a.mid_boss_frame, a.boss_frame,
                   a.most_bullets, (double)a.bullet_frames / a.frames,
-                  (double)a.opening_bullet_frames / OPENING_FRAMES);
+                  (double)a.opening_bullet_frames / OPENING_FRAMES,
+                  (double)a.approach_bullet_frames / std::max(1, a.boss_frame));
       for (const auto& [type, at] : a.phase_frames) {
         std::printf("  %d's phases began at", type);
         for (int f : at) std::printf(" %d", f);
@@ -197,7 +200,7 @@ TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage2AndEndsAtAStageWithoutA
   EXPECT_EQ(GameStats[CONTINUED], 0);
   for (int row : {1, 2}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
   EXPECT_EQ(StageScores[3][0], 0) << "nothing was played of stage 3";
-  EXPECT_LT(flips, 2 * 17000 + 2000) << "two stages, two tallies and no more";
+  EXPECT_LT(flips, 12000 + 17500 + 2000) << "two stages, two tallies and no more";
 }
 
 }  // namespace

@@ -83,8 +83,7 @@ void type_16_mortar_pit(const WorldPools& w, int s) {
       if (cycle == HATCH_OPENS) play_effect(SLOT_LATCH);
       if (open && cycle >= HATCH_OPENS + 6 && cycle % 12 == 6 && !ship_within(w, s, 96)) {
         const int a = ship_aim(w, s);
-        enemy_fire(e.x[s], e.y[s], 28, a - 16, 1, 0, 0);
-        enemy_fire(e.x[s], e.y[s], 28, a + 16, 1, 0, 0);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 28, a + 24 * k, 1, 0, 0);
       }
       if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
@@ -173,7 +172,7 @@ void type_26_rocket_head(const WorldPools& w, int s) {
 // crosses fast is not hit. The battery opens once the gun is gone. -------------------------
 namespace {
 constexpr int TURRET_TURN = 2;
-constexpr int BURST_PERIOD = 96, BURST_GAP = 6, BURST_ROUNDS = 4;
+constexpr int BURST_PERIOD = 72, BURST_GAP = 6, BURST_ROUNDS = 4;
 }
 
 void type_27_sea_battery(const WorldPools& w, int s) {
