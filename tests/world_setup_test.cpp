@@ -432,6 +432,7 @@ TEST_F(StageRepeatTest, CommonGraphicsCutAndReloadWithoutLeaking) {
 
 TEST_F(StageSetupTest, RunStageGoesFromSetUpToTeardown) {
   write_stage_one_art();
+  write_file("data/map_01.fmf", MapFixture().bytes());  // an empty map, but a whole one
   headless::set_frame_hook([](long flip) {
     if (flip == TITLE_CARD_FRAMES + 10) headless::set_key(KEY_SPACE, true);
   });
@@ -442,4 +443,35 @@ TEST_F(StageSetupTest, RunStageGoesFromSetUpToTeardown) {
   EXPECT_GE(run_milliseconds - before, 11 * 17);
   EXPECT_EQ(run_over, 1);
   headless::set_key(KEY_SPACE, false);
+}
+
+// A stage whose map is missing or cut off is not played at all: no title card, no frame, no
+// graphics loaded; the stage is marked for the game loop to end the run.
+TEST_F(StageSetupTest, RunStageRefusesAStageWithoutAWholeMap) {
+  write_stage_one_art();
+  struct Case {
+    const char* name;
+    size_t bytes;  // of the map file; SIZE_MAX: no file
+  } cases[] = {{"missing", SIZE_MAX}, {"empty", 0}, {"cut off in layer 4", 19 + 4 * 1024 + 100},
+               {"whole", 19 + 5 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root / "data" / "map_01.fmf");
+    if (c.bytes != SIZE_MAX) write_file("data/map_01.fmf", MapFixture().bytes(c.bytes));
+    long flips = 0;
+    headless::set_frame_hook([&](long flip) {
+      flips = flip;
+      if (flip == TITLE_CARD_FRAMES + 10) headless::set_key(KEY_SPACE, true);
+    });
+    replay_frame = 32;
+    run_over = 0;
+    run_stage();
+    headless::set_key(KEY_SPACE, false);
+    headless::set_frame_hook(nullptr);
+    const bool whole = c.bytes == 19 + 5 * 1024;
+    EXPECT_EQ(stage_unplayable, whole ? 0 : 1);
+    EXPECT_EQ(flips > 0, whole) << "frames shown";
+    EXPECT_EQ(replay_frame, whole ? 32 + 11 : 32);
+    EXPECT_EQ(stage_graphics_count(), 0);
+  }
 }
