@@ -225,10 +225,13 @@ void type_235_nacelle_turret(const WorldPools& w, int s) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
+      e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
       e.fire_timer[s] = e.reg83[e.parent[s]] * 48;
       break;
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
+      turn_toward(e.angle[s], aim_at_ship(w, e.x[s], e.y[s]), 2);  // the barrels follow the ship
+      e.draw_angle[s] = e.angle[s];
       e.fire_timer[s] += 1;
       if (boss_fighting(e, s) && e.fire_timer[s] % 96 == 0) {
         play_effect(SLOT_SHOT_1);
@@ -246,11 +249,14 @@ void type_240_warhead_rack(const WorldPools& w, int s) {
     case STATE_STARTING: {
       e.state[s] = STATE_ACTIVE;
       seat_part(e, s, mounts);
+      e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
       e.fire_timer[s] = e.reg83[e.parent[s]] * 110;
       break;
     }
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
+      turn_toward(e.angle[s], aim_at_ship(w, e.x[s], e.y[s]), 2);  // the rack trains on the ship
+      e.draw_angle[s] = e.angle[s];
       e.fire_timer[s] += 1;
       if (boss_fighting(e, s) && e.fire_timer[s] % 220 == 0 && !ship_within(w, s, 160)) {
         play_effect(SLOT_SHOT_3);
