@@ -580,7 +580,7 @@ TEST_F(EnemyEngineTest, MidBoss91OpensOnTimeWhateverSlotsItsWingGunsFound) {
 }
 
 TEST_F(EnemyEngineTest, AKindWithoutABehaviourLeavesTheSlotAlone) {
-  const int s = place(3, 97, STATE_STARTING);
+  const int s = place(3, 4000, STATE_STARTING);  // a number no type uses
   enemy_pool.y[s] = 1234;
   for (int f = 0; f < 5; ++f) update();
   EXPECT_EQ(enemy_pool.state[s], STATE_STARTING);
@@ -600,7 +600,7 @@ TEST_F(EnemyEngineTest, BodyContactWithHitClass10MissesAndWith2DoesNot) {
     player_pool.lives[0] = 3;
     GameStats[DIFFICULTY] = 1;
     GameStats[INVULN_TIMER] = c.invuln;
-    const int s = place(20, 97, STATE_ACTIVE, 10 * PX, 405 * PX);  // no behaviour: stays put
+    const int s = place(20, 4000, STATE_ACTIVE, 10 * PX, 405 * PX);  // no behaviour: stays put
     enemy_pool.hit_class[s] = c.hit_class;
     update();
     EXPECT_EQ(player_pool.lives[0], c.miss ? 2 : 3) << c.hit_class << "/" << c.invuln;

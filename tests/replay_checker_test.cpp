@@ -124,6 +124,7 @@ TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
 INSTANTIATE_TEST_SUITE_P(Games, ReplayCheckerTest,
                          ::testing::Values(Case{"normal", 0, 1, 0}, Case{"hard", 3, 2, 0},
                                            Case{"score_attack", 1, 1, 1},
+                                           Case{"score_attack_stage_2", 4, 1, 2},
                                            Case{"after_another_game", 2, 1, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

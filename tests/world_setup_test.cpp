@@ -312,7 +312,8 @@ TEST_F(CutTableTest, EveryStageFillsOnlyItsOwnSets) {
     std::initializer_list<std::pair<int, int>> sets;
   } cases[] = {
       {1, {{12, 12}, {24, 26}, {91, 96}, {200, 212}}},
-      {2, {{13, 13}, {27, 42}, {232, 244}}},
+      // Stage 2 also draws set 16, the mortar pit no other stage has a picture for.
+      {2, {{13, 13}, {16, 16}, {27, 42}, {232, 244}}},
       {3, {{1, 1}, {102, 120}, {250, 263}}},
       {4, {{3, 3}, {17, 17}, {122, 134}, {270, 286}}},
       {5, {{43, 54}, {290, 292}}},
@@ -431,6 +432,7 @@ TEST_F(StageRepeatTest, CommonGraphicsCutAndReloadWithoutLeaking) {
 
 TEST_F(StageSetupTest, RunStageGoesFromSetUpToTeardown) {
   write_stage_one_art();
+  write_file("data/map_01.fmf", MapFixture().bytes());  // an empty map, but a whole one
   headless::set_frame_hook([](long flip) {
     if (flip == TITLE_CARD_FRAMES + 10) headless::set_key(KEY_SPACE, true);
   });
@@ -441,4 +443,35 @@ TEST_F(StageSetupTest, RunStageGoesFromSetUpToTeardown) {
   EXPECT_GE(run_milliseconds - before, 11 * 17);
   EXPECT_EQ(run_over, 1);
   headless::set_key(KEY_SPACE, false);
+}
+
+// A stage whose map is missing or cut off is not played at all: no title card, no frame, no
+// graphics loaded; the stage is marked for the game loop to end the run.
+TEST_F(StageSetupTest, RunStageRefusesAStageWithoutAWholeMap) {
+  write_stage_one_art();
+  struct Case {
+    const char* name;
+    size_t bytes;  // of the map file; SIZE_MAX: no file
+  } cases[] = {{"missing", SIZE_MAX}, {"empty", 0}, {"cut off in layer 4", 19 + 4 * 1024 + 100},
+               {"whole", 19 + 5 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root / "data" / "map_01.fmf");
+    if (c.bytes != SIZE_MAX) write_file("data/map_01.fmf", MapFixture().bytes(c.bytes));
+    long flips = 0;
+    headless::set_frame_hook([&](long flip) {
+      flips = flip;
+      if (flip == TITLE_CARD_FRAMES + 10) headless::set_key(KEY_SPACE, true);
+    });
+    replay_frame = 32;
+    run_over = 0;
+    run_stage();
+    headless::set_key(KEY_SPACE, false);
+    headless::set_frame_hook(nullptr);
+    const bool whole = c.bytes == 19 + 5 * 1024;
+    EXPECT_EQ(stage_unplayable, whole ? 0 : 1);
+    EXPECT_EQ(flips > 0, whole) << "frames shown";
+    EXPECT_EQ(replay_frame, whole ? 32 + 11 : 32);
+    EXPECT_EQ(stage_graphics_count(), 0);
+  }
 }

@@ -145,7 +145,9 @@ void play_run() {
   reset_run();
   while (!run_over) {
     run_stage();
-    if (stage_phase == 99)
+    if (stage_unplayable)
+      run_over = 1;  // reported by the stage; the run ends as a game over would, with no continue
+    else if (stage_phase == 99)
       stage_clear();
     else if (!replay_playback)
       offer_continue();  // score attack ends the run there too

@@ -8,6 +8,7 @@
 #include "base/sound.h"
 #include "enemy/dialogue.h"
 #include "enemy/spawn.h"
+#include "enemy/stage2.h"
 #include "enemy/types.h"
 #include "player/aim.h"
 #include "player/draw_stage.h"
@@ -411,7 +412,7 @@ Behaviour behaviour_for(int kind) {
     default: break;
   }
   if (kind >= 480 && kind <= 487) return type_480_missile;
-  return nullptr;
+  return stage2_behaviour(kind);
 }
 
 }  // namespace q4

@@ -118,9 +118,21 @@ constexpr int LARGE_CUT_END = 31;
 constexpr int TURRET_WRECK_END = 31;
 
 // Sound slots used by many types.
+constexpr int SLOT_POP = 11;        // small enemy death
 constexpr int SLOT_CRACKLE = 12;
+constexpr int SLOT_BOOM = 13;       // mid-size enemy death
 constexpr int SLOT_BOSS_DOWN = 14;
+constexpr int SLOT_BIG_BOOM = 15;
 constexpr int SLOT_BLAST = 17;
+constexpr int SLOT_DOCK = 21;       // a part clanks onto its carrier
+constexpr int SLOT_SERVO = 22;      // machinery moving
+constexpr int SLOT_LATCH = 23;      // a heavy latch or hatch
+// Enemy fire, quietest to loudest.
+constexpr int SLOT_SHOT_1 = 27, SLOT_SHOT_2 = 28, SLOT_SHOT_3 = 29, SLOT_SHOT_4 = 30, SLOT_SHOT_5 = 31,
+              SLOT_SHOT_6 = 32;
+
+// Directions (1024ths of a turn).
+constexpr int ANGLE_RIGHT = 0, ANGLE_DOWN = 256, ANGLE_LEFT = 512, ANGLE_UP = 768, FULL_TURN = 1024;
 
 }  // namespace q4
 

@@ -106,7 +106,21 @@ void setup_stage() {
 
 void teardown_stage(int stage) { free_stage_graphics(); }
 
+int stage_unplayable = 0;
+
+bool stage_map_readable(int stage) {
+  // The whole file is read: a stage on a cut-off map would run with no end boss.
+  return read_tile_map(stage_files(stage).map) == MAP_FILE_LAYERS * MAP_ROWS * MAP_COLUMNS;
+}
+
 void run_stage() {
+  stage_unplayable = !stage_map_readable(stage_id);
+  if (stage_unplayable) {
+    // Without its map the stage would scroll on for ever with nothing in it and no boss to
+    // end it; the player is told which file is missing and the run ends.
+    ShowNotice(SJ("ファイル読み込みエラー"), stage_files(stage_id).map);
+    return;
+  }
   setup_stage();
   const int start = GetMilliseconds();
   run_stage_frames();

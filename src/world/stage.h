@@ -16,6 +16,12 @@ void setup_stage();
 // Frees what set-up loaded for the stage.
 void teardown_stage(int stage);
 // Set-up, frame loop and teardown of stage_id; the loop's time goes to run_milliseconds.
+// A stage whose map cannot be read is not played: the missing file is reported once in the
+// game's message box and stage_unplayable is set, for the game loop to end the run.
 void run_stage();
+extern int stage_unplayable;
+
+// True when the stage's map file holds all its layers.
+bool stage_map_readable(int stage);
 
 }  // namespace q4

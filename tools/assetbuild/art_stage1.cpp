@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "art.h"
+#include "art_stage_kit.h"
 
 namespace q4::assets {
 using namespace art;
@@ -21,85 +21,15 @@ namespace {
 const Col kHull = hex("#6a7488"), kHullDark = hex("#4a5264"), kHullLight = hex("#8a94a6");
 const Col kCrimson = hex("#d8303a"), kGlow = hex("#ff7030"), kHazard = hex("#e0b028");
 
-std::string word(const GeneratorCell& c, const char* key, const char* fallback) {
-  auto it = c.params.values.find(key);
-  return it == c.params.values.end() ? fallback : it->second;
-}
-
-// Words in manifests cannot hold spaces: '_' stands for one in lettering.
-std::string lettering(const GeneratorCell& c, const char* key) {
-  std::string s = word(c, key, "");
-  std::replace(s.begin(), s.end(), '_', ' ');
-  return s;
-}
-
-// The glowing "eye" every enemy carries.
-void eye(cairo_t* cr, double x, double y, double r, Col c, int frame) {
-  glow(cr, x, y, r * 2.4, with_alpha(c, 0.45 + 0.2 * (frame % 2)));
-  cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-  fill_ball(cr, lighter(c, 0.2), x, y, r, x - r * 0.35, y - r * 0.35);
-  outline(cr, std::max(1.0, r * 0.18));
-}
-
-// A plate: symmetric polygon (right half, in units of sx, sy) filled with the hull gradient.
-void plate(cairo_t* cr, const std::vector<double>& half, double sx, double sy, double cx, double cy,
-           Col base, double line) {
-  sym_poly(cr, half, sx, sy, cx, cy);
-  fill_shaded(cr, base, cx - sx, cy - sy, cx + sx, cy + sy, 0.4, 0.5);
-  outline(cr, line);
-}
-
+// The kit's parts in stage 1's gunmetal and furnace orange.
 void rivets(cairo_t* cr, double x0, double y0, double x1, double y1, int n) {
-  for (int k = 0; k < n; ++k) {
-    const double t = n > 1 ? double(k) / (n - 1) : 0.5;
-    cairo_arc(cr, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 1.2, 0, 2 * M_PI);
-  }
-  set(cr, with_alpha(kHullLight, 0.9));
-  cairo_fill(cr);
+  art::rivets(cr, x0, y0, x1, y1, n, kHullLight);
 }
-
 void vents(cairo_t* cr, double x, double y, double w, double h, int n, int frame) {
-  for (int k = 0; k < n; ++k) {
-    rounded_rect(cr, x + k * w / n + 1, y, w / n - 2, h, 1.5);
-    set(cr, hex("#1c1f26"));
-    cairo_fill(cr);
-    rounded_rect(cr, x + k * w / n + 2, y + h * 0.6, w / n - 4, h * 0.3, 1);
-    set(cr, with_alpha(kGlow, 0.45 + 0.25 * ((frame + k) % 2)));
-    cairo_fill(cr);
-  }
+  art::vents(cr, x, y, w, h, n, frame, kGlow);
 }
-
-// Gun barrel from (x, y) pointing along (dx, dy) (unit), with a muzzle ring.
-void barrel(cairo_t* cr, double x, double y, double dx, double dy, double len, double w, double line) {
-  const double nx = -dy, ny = dx;
-  cairo_new_path(cr);
-  cairo_move_to(cr, x + nx * w / 2, y + ny * w / 2);
-  cairo_line_to(cr, x + dx * len + nx * w / 2, y + dy * len + ny * w / 2);
-  cairo_line_to(cr, x + dx * len - nx * w / 2, y + dy * len - ny * w / 2);
-  cairo_line_to(cr, x - nx * w / 2, y - ny * w / 2);
-  cairo_close_path(cr);
-  fill_shaded(cr, hex("#4c525c"), x + nx * w, y + ny * w, x - nx * w, y - ny * w, 0.5, 0.5);
-  outline(cr, line);
-  cairo_arc(cr, x + dx * len, y + dy * len, w * 0.32, 0, 2 * M_PI);
-  set(cr, hex("#121418"));
-  cairo_fill(cr);
-}
-
 void flame_up(cairo_t* cr, double x, double y, double w, double len, int frame) {
-  const double l = len * (0.85 + 0.1 * (frame % 3));
-  glow(cr, x, y - l * 0.4, l, with_alpha(kGlow, 0.5));
-  cairo_new_path(cr);
-  cairo_move_to(cr, x - w, y);
-  cairo_curve_to(cr, x - w, y - l * 0.5, x - w * 0.3, y - l * 0.8, x, y - l);
-  cairo_curve_to(cr, x + w * 0.3, y - l * 0.8, x + w, y - l * 0.5, x + w, y);
-  cairo_close_path(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y - l);
-  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.9, 1);
-  cairo_pattern_add_color_stop_rgba(p, 0.4, 1, 0.6, 0.2, 0.9);
-  cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.3, 0.1, 0);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  art::flame_up(cr, x, y, w, len, frame, kGlow);
 }
 
 // ---------------------------------------------------------------- stage enemies
@@ -539,62 +469,17 @@ void boss(const GeneratorCell& c) {
 
 // ---------------------------------------------------------------- cut-in plates and panels
 
-// Plates (320 x 64): the boss's name in the bitmap-font lettering over a crimson band.
-// Panels (320 x 128): the boss seen from below against the sky, with a caption line.
+// Plates (320 x 64): the boss's name over a crimson band. Panels (320 x 128): the boss seen
+// from below against a dusk sky, with a caption line.
 void cutin(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  const double W = c.width, H = c.height;
-  const std::string kind = word(c, "kind", "plate");
-  if (kind == "plate") {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, W, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.55, 0.06, 0.1, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.15, 0.55, 0.06, 0.1, 0.85);
-    cairo_pattern_add_color_stop_rgba(p, 0.85, 0.3, 0.04, 0.08, 0.85);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.04, 0.08, 0);
-    cairo_rectangle(cr, 0, 10, W, H - 20);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    for (double y : {10.0, H - 12}) {
-      cairo_rectangle(cr, 0, y, W, 2);
-      set(cr, with_alpha(kHazard, 0.9));
-      cairo_fill(cr);
-    }
-    const PixelText name = pixel_text(c.ctx, lettering(c, "name"));
-    const PixelText sub = pixel_text(c.ctx, lettering(c, "sub"), false);
-    const double px = 1.0;
-    const double w = pixel_text_width(name, px);
-    draw_pixel_text(cr, name, 20, 13, px, hex("#ffffff"), hex("#ffb0a0"));
-    if (sub.width > 0) {
-      const double ws = pixel_text_width(sub, 0.5);
-      draw_pixel_text(cr, sub, std::max(W - ws - 14, 28 + w), H - 30, 0.5, hex("#ffe0a0"), hex("#e0a040"), kInk,
-                      1.0, false);
-    }
-  } else {
-    // Sky panel with a frame, the machine seen large from below.
-    rounded_rect(cr, 2, 2, W - 4, H - 4, 6);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, H);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.08, 0.12, 0.24, 0.92);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.14, 0.14, 0.92);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    set(cr, hex("#4fb8ff"));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    cairo_save(cr);
-    rounded_rect(cr, 4, 4, W - 8, H - 8, 5);
-    cairo_clip(cr);
-    for (int k = 0; k < 6; ++k) {  // speed lines
-      cairo_rectangle(cr, 0, 12 + k * 19, W, 1);
-      set(cr, with_alpha(hex("#ffffff"), 0.08));
-      cairo_fill(cr);
-    }
-    const std::string who = word(c, "who", "boss");
-    const double k = c.params.number("scale", 0.45);
-    cairo_translate(cr, W * 0.62, H * 0.5);
-    cairo_rotate(cr, -0.35);
-    cairo_scale(cr, k, k);
+  const CutinStyle style{{0.55, 0.06, 0.1, 1}, {0.3, 0.04, 0.08, 1}, kHazard,   hex("#ffffff"),
+                         hex("#ffb0a0"),       {0.08, 0.12, 0.24, 1}, {0.3, 0.14, 0.14, 1}};
+  if (word(c, "kind", "plate") == "plate") {
+    cutin_plate(c, style);
+    return;
+  }
+  const std::string who = word(c, "who", "boss");
+  cutin_panel(c, style, [&](cairo_t* cr) {
     if (who == "midboss") {
       GeneratorCell body{cr, 128, 192, 0, 1, c.params, c.ctx};
       cairo_translate(cr, -64, -96);
@@ -613,10 +498,7 @@ void cutin(const GeneratorCell& c) {
       boss_wings(cr, 0);
       for (double s : {-1.0, 1.0}) boss_turret(cr, 0, s * 112, -120);
     }
-    cairo_restore(cr);
-    const PixelText cap = pixel_text(c.ctx, lettering(c, "caption"), false);
-    if (cap.width > 0) draw_pixel_text(cr, cap, 12, H - 24, 0.75, hex("#ffffff"), hex("#a0d8ff"), kInk, 1.0, true);
-  }
+  });
 }
 
 }  // namespace

@@ -4,68 +4,17 @@
 // Every texture repeats every 64 pixels, so neighbouring tiles meet without seams.
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "art.h"
+#include "art_stage_kit.h"
 
 namespace q4::assets {
 using namespace art;
 
 namespace {
 
-constexpr int T = 64;
-
-// Value noise on a lattice that wraps every `period` cells: the texture tiles.
-double lattice(int i, int j, int period, uint32_t seed) {
-  i = ((i % period) + period) % period;
-  j = ((j % period) + period) % period;
-  uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
-}
-double tiled_noise(double x, double y, int period, uint32_t seed) {
-  const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
-  double fx = x - i, fy = y - j;
-  fx = fx * fx * (3 - 2 * fx);
-  fy = fy * fy * (3 - 2 * fy);
-  const double a = lattice(i, j, period, seed), b = lattice(i + 1, j, period, seed);
-  const double c = lattice(i, j + 1, period, seed), d = lattice(i + 1, j + 1, period, seed);
-  return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
-}
-// Octaves of 4, 8, 16 and 32 cells per tile.
-double tiled_fbm(double px, double py, uint32_t seed) {
-  double v = 0, amp = 0.5, total = 0;
-  for (int o = 0, cells = 4; o < 4; ++o, cells *= 2) {
-    v += amp * tiled_noise(px * cells / T, py * cells / T, cells, seed + o * 31);
-    total += amp;
-    amp *= 0.5;
-  }
-  return v / total;
-}
-
-// Fills the whole cell pixel by pixel from a colour function.
-template <typename F>
-void paint_pixels(cairo_t* cr, F colour_at) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, T, T);
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < T; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = 0; x < T; ++x) {
-      Col c = colour_at(x + 0.5, y + 0.5);
-      auto ch = [&](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * c.a * 255)); };
-      row[x] = (ch(1.0) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
-    }
-  }
-  cairo_surface_mark_dirty(s);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(s);
-}
+constexpr int T = kTile;
 
 const Col kGrass = hex("#3f5f34"), kGrassLight = hex("#5f7f42"), kScrub = hex("#2f4a2c");
 const Col kDirt = hex("#6a5638"), kForest = hex("#21402a"), kConcrete = hex("#767c84");
@@ -181,7 +130,7 @@ void road(cairo_t* cr, int arms, uint32_t seed, bool cracked) {
 }
 
 void apron(cairo_t* cr, uint32_t seed, int marking) {
-  paint_pixels(cr, [&](double x, double y) { return concrete_at(x, y, seed); });
+  paint_tile(cr, [&](double x, double y) { return concrete_at(x, y, seed); });
   if (marking == 1) {  // helipad
     cairo_arc(cr, 32, 32, 24, 0, 2 * M_PI);
     cairo_set_line_width(cr, 3);
@@ -316,17 +265,17 @@ void stage1_tile(const GeneratorCell& c) {
   const uint32_t seed = static_cast<uint32_t>(c.params.number("seed", 1));
   if (kind == "grass" || kind == "flowers") {
     const double fl = kind == "flowers" ? 0.08 : 0.0;
-    paint_pixels(cr, [&](double x, double y) { return grass_at(x, y, seed, fl); });
+    paint_tile(cr, [&](double x, double y) { return grass_at(x, y, seed, fl); });
   } else if (kind == "scrub") {
-    paint_pixels(cr, [&](double x, double y) { return darker(grass_at(x, y, seed, 0), 0.2); });
+    paint_tile(cr, [&](double x, double y) { return darker(grass_at(x, y, seed, 0), 0.2); });
   } else if (kind == "dirt" || kind == "ruts") {
-    paint_pixels(cr, [&](double x, double y) {
+    paint_tile(cr, [&](double x, double y) {
       Col d = dirt_at(x, y, seed);
       if (kind == "ruts" && (std::abs(x - 22) < 3 || std::abs(x - 42) < 3)) d = darker(d, 0.25);
       return d;
     });
   } else if (kind == "rocks" || kind == "crater") {
-    paint_pixels(cr, [&](double x, double y) { return mix(grass_at(x, y, seed, 0), dirt_at(x, y, seed), 0.5); });
+    paint_tile(cr, [&](double x, double y) { return mix(grass_at(x, y, seed, 0), dirt_at(x, y, seed), 0.5); });
     if (kind == "crater") {
       cairo_arc(cr, 32, 32, 22, 0, 2 * M_PI);
       cairo_pattern_t* p = cairo_pattern_create_radial(36, 36, 2, 32, 32, 22);
@@ -346,7 +295,7 @@ void stage1_tile(const GeneratorCell& c) {
       }
     }
   } else if (kind == "forest") {
-    paint_pixels(cr, [&](double x, double y) { return darker(grass_at(x, y, seed, 0), 0.35); });
+    paint_tile(cr, [&](double x, double y) { return darker(grass_at(x, y, seed, 0), 0.35); });
     // Tree crowns on a wrapped grid: crowns crossing an edge are drawn on both sides.
     Rng rng(seed);
     struct Crown { double x, y, r; };
@@ -369,21 +318,21 @@ void stage1_tile(const GeneratorCell& c) {
           }
   } else if (kind == "field") {
     const Col crop = hex(c.params.values.count("crop") ? c.params.values.at("crop").c_str() : "#7a8a3a");
-    paint_pixels(cr, [&](double x, double y) {
+    paint_tile(cr, [&](double x, double y) {
       const double row = std::sin(x / 8 * M_PI) * 0.5 + 0.5;
       Col k = mix(darker(crop, 0.35), crop, row);
       return mix(k, dirt_at(x, y, seed), 0.15 + 0.2 * tiled_fbm(x, y, seed + 5));
     });
   } else if (kind == "bank") {  // canal edge: concrete lip on the side of the water
     const bool east = c.params.number("water_east", 1) != 0;
-    paint_pixels(cr, [&](double x, double y) {
+    paint_tile(cr, [&](double x, double y) {
       const double d = east ? T - x : x;  // distance from the water side
       if (d < 10) return d < 3 ? darker(kConcrete, 0.45) : lighter(concrete_at(x, y, seed), 0.1);
       if (d < 13) return hex("#2a2c30");
       return grass_at(x, y, seed, 0);
     });
   } else if (kind == "concrete" || kind == "grate") {
-    paint_pixels(cr, [&](double x, double y) { return concrete_at(x, y, seed); });
+    paint_tile(cr, [&](double x, double y) { return concrete_at(x, y, seed); });
     if (kind == "grate") {
       rounded_rect(cr, 14, 14, 36, 36, 3);
       set(cr, hex("#3a3e44"));
@@ -396,7 +345,7 @@ void stage1_tile(const GeneratorCell& c) {
   } else if (kind == "road") {
     road(cr, static_cast<int>(c.params.number("arms", 5)), seed, c.params.number("cracked", 0) != 0);
   } else if (kind == "bridge") {  // east-west road deck over the north-south canal
-    paint_pixels(cr, [&](double x, double y) { return water_at(x, y, 0); });
+    paint_tile(cr, [&](double x, double y) { return water_at(x, y, 0); });
     cairo_rectangle(cr, 0, 12, T, 52);
     set(cr, with_alpha(hex("#000000"), 0.35));
     cairo_fill(cr);
@@ -418,7 +367,7 @@ void stage1_tile(const GeneratorCell& c) {
   } else if (kind == "overpass") {
     overpass(cr);
   } else if (kind == "water") {  // the animated tiles: frame = the grid frame
-    paint_pixels(cr, [&](double x, double y) { return water_at(x, y, c.frame); });
+    paint_tile(cr, [&](double x, double y) { return water_at(x, y, c.frame); });
   } else if (c.params.errors) {
     c.params.errors->push_back("stage1_tile: unknown kind '" + kind + "'");
   }

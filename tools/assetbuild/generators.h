@@ -49,5 +49,7 @@ void register_picture_generators();
 void register_stage1_generators();
 // The story scenes' screen and pictures, the staff roll's cards and strips (art_story.cpp).
 void register_story_generators();
+// Stage 2's (art_stage2*.cpp).
+void register_stage2_generators();
 
 }  // namespace q4::assets

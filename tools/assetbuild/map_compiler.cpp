@@ -128,6 +128,10 @@ bool parse_map_source(BuildContext& ctx, const std::string& path, const std::str
       if (columns_fixed) bad("columns must come before the first grid");
       else if (!(words >> n) || n < 1 || n > kMapColumns) bad("columns needs 1..16");
       else out.columns = n;
+    } else if (word == "scroll") {
+      int n = 0;
+      if (!(words >> n) || n < 1 || n > 65536) bad("scroll needs the stage's start speed, 1..65536");
+      else out.scroll_speed = n;
     } else if (word == "tiles") {
       if (!(words >> out.tile_sheet)) bad("tiles needs the background sheet's name");
     } else if (word == "tile") {
@@ -255,7 +259,8 @@ bool write_map_preview(BuildContext& ctx, const CompiledMap& map, const std::str
       }
   cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   for (int r = 0; r < kMapRows; ++r) {
-    const int due = std::max(0, (54 - r) * 128);  // frames until row r's enemies are placed
+    // Frames until row r's enemies are placed: a row is 65536 units of scroll.
+    const int due = std::max(0, (54 - r) * 65536 / map.scroll_speed);
     char label[48];
     std::snprintf(label, sizeof label, "%2d  %5.1fs", r, due / 60.0);
     cairo_set_source_rgb(cr, r % 8 == 0 ? 1.0 : 0.7, r % 8 == 0 ? 0.9 : 0.7, 0.6);

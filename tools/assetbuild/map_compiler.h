@@ -23,6 +23,7 @@ struct CompiledMap {
   std::array<std::array<std::array<uint8_t, kMapColumns>, kMapRows>, kMapFileLayers> tiles{};
   std::string tile_sheet;  // the background sheet, e.g. "hai_01", for previews
   int columns = 13;        // columns written by the source; the rest stay empty
+  int scroll_speed = 512;  // the stage's scroll speed at its start, for the previews' ruler
   std::map<int, std::string> spawn_notes;  // legend note by code * 256 + parameter, for previews
 };
 

@@ -1,0 +1,206 @@
+// The real stages (their built maps, cutting tables and art) played headless with Shot held and
+// lives topped up as debug mode does: every placed enemy flies, the end boss goes through its
+// phases to the last one, the stage clears within its budget, and the same run twice is the
+// same run. One table over the stages; each prints its measured figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "app/game.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "base/mathutil.h"
+#include "enemy/spawn.h"
+#include "world/spawn_list.h"
+#include "world/stats.h"
+#include "records/save_files.h"
+#include "world/map.h"
+#include "world/pools.h"
+#include "world/stage.h"
+#include "world/stage_loop.h"
+#include "world/state_hash.h"
+#include "test_support.h"
+
+using namespace q4;
+
+namespace {
+
+// A stage as it is tuned. The budget is the frames from the first scroll to the stage-clear
+// mark with Shot held: its scrolling, the mid-boss stop and the end boss under a steady attack.
+struct RealStage {
+  int stage;
+  int budget;
+  int mid_boss, end_boss;  // types whose first frame is reported
+  // Parts that must appear besides the map's own types (bosses' parts, convoys, escorts).
+  std::vector<int> parts;
+  // The phases each boss form goes through, in order, up to its last.
+  std::vector<std::pair<int, std::vector<int>>> phases;
+};
+
+const RealStage real_stages[] = {
+    {1, 12000, 91, 200, {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212},
+     {{200, {0, 1, 2, 3, 4, 5, 6}}}},
+    // Stage 2 is longer and harder. A ship that never moves takes long over its end boss's
+    // core, which weaves 128 pixels to either side of the ship; the automatic pilot, which
+    // moves, clears it in under 4 minutes (docs/maps.md).
+    {2, 17500, 35, 232, {28, 30, 31, 33, 34, 36, 37, 38, 39, 40, 98, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244},
+     {{232, {0, 1, 2, 3}}, {242, {0, 1, 2}}}},
+};
+
+constexpr int OPENING_FRAMES = 20 * 60;  // the gentle opening every stage has
+
+struct StageRun {
+  int frames = 0;
+  std::set<int> kinds, placed;
+  std::vector<std::pair<int, std::vector<int>>> phases;
+  std::vector<std::pair<int, std::vector<int>>> phase_frames;  // the frame each phase began
+  int mid_boss_frame = -1, boss_frame = -1, most_bullets = 0;
+  long bullet_frames = 0, opening_bullet_frames = 0;  // the second over the first 20 s
+  long approach_bullet_frames = 0;                      // until the end boss arrives
+  uint64_t hash = 0;
+};
+
+class RealStageTest : public q4test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ShutdownPlatform();
+    headless::disable();
+    for (const char* d : {"data", "sound", "up_data01"}) {
+      std::filesystem::remove_all(root / d);
+      std::filesystem::create_directory_symlink(std::filesystem::path(Q4_GAME_DIR) / d, root / d);
+    }
+    ASSERT_EQ(start_up_headless(root.c_str()), 0);
+    config_options[OPT_STORY] = 0;  // no dialogue halts: the run is the fight alone
+  }
+  void TearDown() override {
+    headless::set_input(0);
+    debug_mode = 0;
+    HeadlessTest::TearDown();
+  }
+
+  static StageRun play(const RealStage& st, int difficulty) {
+    reset_for_new_game();
+    GameStats[DIFFICULTY] = difficulty;
+    GameStats[CHARACTER] = 0;
+    GameStats[STAGE_INDEX] = st.stage;
+    apply_character_attributes(0);
+    replay_playback = 0;
+    score_attack_stage = 0;
+    stage_id = st.stage;
+    reset_run();
+    setup_stage();
+    debug_mode = 1;
+    StageRun r;
+    for (int col = 0; col < MAP_COLUMNS; ++col)
+      for (int row = 0; row < MAP_ROWS; ++row)
+        if (map_tiles[col][row][3] != 255) r.placed.insert(spawn_code(map_tiles[col][row][3]).type);
+    for (const auto& [type, expected] : st.phases) {
+      r.phases.push_back({type, {}});
+      r.phase_frames.push_back({type, {}});
+    }
+    while (stage_loop_done == 0 && r.frames < 3 * st.budget) {
+      headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
+      stage_frame();
+      ++r.frames;
+      int bullets = count_live(bullet_pool);
+      r.most_bullets = std::max(r.most_bullets, bullets);
+      r.bullet_frames += bullets;
+      if (r.frames <= OPENING_FRAMES) r.opening_bullet_frames += bullets;
+      if (r.boss_frame < 0) r.approach_bullet_frames += bullets;
+      for (int s = 0; s < enemy_pool.slot_count; ++s) {
+        if (enemy_pool.state[s] == STATE_FREE) continue;
+        int k = enemy_pool.kind[s];
+        r.kinds.insert(k);
+        if (k == st.mid_boss && r.mid_boss_frame < 0) r.mid_boss_frame = r.frames;
+        if (k == st.end_boss && r.boss_frame < 0) r.boss_frame = r.frames;
+        if (enemy_pool.state[s] != STATE_ACTIVE) continue;
+        for (size_t i = 0; i < r.phases.size(); ++i) {
+          std::vector<int>& seen = r.phases[i].second;
+          if (k == r.phases[i].first && (seen.empty() || seen.back() != enemy_pool.phase[s])) {
+            seen.push_back(enemy_pool.phase[s]);
+            r.phase_frames[i].second.push_back(r.frames);
+          }
+        }
+      }
+    }
+    r.hash = state_hash();
+    teardown_stage(st.stage);
+    return r;
+  }
+};
+
+TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
+  const char* names[] = {"easy", "normal", "hard"};
+  for (const RealStage& st : real_stages) {
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+      SCOPED_TRACE("stage " + std::to_string(st.stage) + " " + names[difficulty]);
+      StageRun a = play(st, difficulty);
+      EXPECT_EQ(stage_phase, 99);
+      EXPECT_LE(a.frames, st.budget);
+      // Every type the map places, and the parts and craft they bring.
+      std::set<int> expected = a.placed;
+      expected.insert(st.parts.begin(), st.parts.end());
+      for (int k : expected) EXPECT_TRUE(a.kinds.count(k)) << "type " << k << " never appeared";
+      for (size_t i = 0; i < st.phases.size(); ++i)
+        EXPECT_EQ(a.phases[i].second, st.phases[i].second) << "phases of " << st.phases[i].first;
+      std::printf("stage %d %s: cleared in %d frames (%.1f s); mid-boss at %d, end boss at %d; bullets: "
+                  "most %d, mean %.1f (first 20 s: %.1f; up to the end boss: %.1f)\n",
+                  st.stage, names[difficulty], a.frames, a.frames / 60.0, a.mid_boss_frame, a.boss_frame,
+                  a.most_bullets, (double)a.bullet_frames / a.frames,
+                  (double)a.opening_bullet_frames / OPENING_FRAMES,
+                  (double)a.approach_bullet_frames / std::max(1, a.boss_frame));
+      for (const auto& [type, at] : a.phase_frames) {
+        std::printf("  %d's phases began at", type);
+        for (int f : at) std::printf(" %d", f);
+        std::printf("\n");
+      }
+      StageRun b = play(st, difficulty);
+      EXPECT_EQ(b.frames, a.frames);
+      EXPECT_EQ(b.hash, a.hash);
+    }
+  }
+}
+
+// A normal game flies stage 1, its tally, stage 2 and its tally in turn; stage 3 has no map
+// yet, so the run ends there (reported, no continue offered) instead of scrolling an empty
+// stage for ever.
+TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage2AndEndsAtAStageWithoutAMap) {
+  reset_for_new_game();
+  replay_playback = 0;
+  score_attack_stage = 0;
+  GameStats[CONTINUED] = 0;
+  GameStats[STAGE_INDEX] = 1;
+  GameStats[DIFFICULTY] = 1;
+  GameStats[CHARACTER] = 0;
+  stage_id = stage_table[0][0];
+  apply_character_attributes(0);
+  debug_mode = 1;
+  std::vector<int> stages;  // the stages frames were shown of, in order
+  long flips = 0;
+  headless::set_frame_hook([&](long) {
+    ++flips;
+    if (stages.empty() || stages.back() != stage_id) stages.push_back(stage_id);
+    headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
+  });
+  ASSERT_TRUE(stage_map_readable(1));
+  ASSERT_TRUE(stage_map_readable(2));
+  ASSERT_FALSE(stage_map_readable(3)) << "stage 3 has a map now: pick a stage without one";
+  play_run();
+  headless::set_frame_hook(nullptr);
+  EXPECT_EQ(stages, (std::vector<int>{1, 2})) << "not a frame of stage 3, not even its title card";
+  EXPECT_EQ(stage_id, 3);
+  EXPECT_EQ(run_over, 1);
+  EXPECT_EQ(stage_unplayable, 1);
+  EXPECT_EQ(GameStats[STAGE_INDEX], 3);
+  EXPECT_EQ(GameStats[CONTINUED], 0);
+  for (int row : {1, 2}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
+  EXPECT_EQ(StageScores[3][0], 0) << "nothing was played of stage 3";
+  EXPECT_LT(flips, 12000 + 17500 + 2000) << "two stages, two tallies and no more";
+}
+
+}  // namespace
