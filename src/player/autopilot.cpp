@@ -1,5 +1,6 @@
 #include "player/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -380,14 +381,14 @@ struct Abandoned {};
 
 PilotedResult play_piloted_game(const PilotedGame& g) {
   auto pilot = std::make_unique<Autopilot>();
-  // A new live game of stage 1, as the main loop starts one after the selections.
+  // A new live game, as the main loop starts one after the selections.
   reset_for_new_game();
   replay_playback = 0;
   GameStats[CONTINUED] = 0;
   GameStats[STAGE_INDEX] = 1;
   GameStats[CHARACTER] = g.character;
   GameStats[DIFFICULTY] = g.score_attack ? 1 : g.difficulty;
-  score_attack_stage = g.score_attack ? 1 : 0;
+  score_attack_stage = g.score_attack ? std::clamp(g.stage, 1, 6) : 0;
   stage_id = stage_table[score_attack_stage][0];
   apply_character_attributes(g.character);
   replay_clear_check(replay_buffer);

@@ -64,16 +64,17 @@ class Autopilot {
 // The platform input mask that yields the flags byte under the current key bindings.
 int autopilot_mask(int flags);
 
-// A live game of stage 1 flown headless, recorded into replay_buffer as a game is. Needs a
-// platform started with start_up_headless. The pilot flies until the stage is cleared or
-// frame_cap world steps have passed, then stops dodging and shooting so the run ends by itself,
-// as its playback will; after the last life any continue is declined.
+// A live game flown headless, recorded into replay_buffer as a game is. Needs a platform
+// started with start_up_headless. The pilot flies until the stage is cleared or frame_cap world
+// steps have passed, then stops dodging and shooting so the run ends by itself, as its playback
+// will; after the last life any continue is declined.
 struct PilotedGame {
   int character = 0;
   int difficulty = 1;
-  // 1: score attack of stage 1 (normal difficulty, and the run ends with the stage's clear);
-  // 0: a normal game, which after stage 1 goes on to stage 2.
+  // 1: score attack of `stage` (normal difficulty, and the run ends with the stage's clear);
+  // 0: a normal game from stage 1, which after stage 1 goes on to stage 2.
   int score_attack = 1;
+  int stage = 1;  // 1..6, the score attack's stage
   int frame_cap = 18000;   // world steps flown before the pilot gives up
   bool pilot = true;      // false: no input at all, the yardstick for the pilot
   long flip_limit = 400000;  // a run that has not ended by then is abandoned
@@ -87,7 +88,7 @@ struct PilotedResult {
   int deaths = 0;
   uint32_t first_miss = 0;  // world step of the first life or bomb lost to a hit; 0 for none
   uint32_t flown = 0;       // world steps the pilot flew before giving up
-  bool cleared = false;     // stage 1's boss was beaten
+  bool cleared = false;     // the first stage's boss was beaten
   int category = 0;         // ranking category of the game, for the replay header
   uint64_t state_hash = 0;
 };

@@ -1,7 +1,8 @@
-// quorvan4-demo --game DIR --out FILE [--character N] [--cap FRAMES] [--normal-game]
+// quorvan4-demo --game DIR --out FILE [--character N] [--cap FRAMES] [--stage N] [--normal-game]
 // Flies stage 1 with the automatic pilot, headless, and writes the recorded game as the
 // title's attract demo: a 216000-byte replay with its header and check fields. The game is
-// stage 1's score attack (normal difficulty) so the demo ends with the stage's clear; with
+// stage 1's score attack (normal difficulty) so the demo ends with the stage's clear; --stage
+// flies another stage's score attack (the sanitizer build plays every stage this way); with
 // --normal-game it is a normal game, which must then end before the stage is cleared. The game's
 // data is read from DIR; the options and keys are the defaults, whatever DIR/save holds, so
 // the same sources always make the same demo.
@@ -33,7 +34,7 @@ constexpr int DEMO_YEAR = 26, DEMO_MONTH = 1, DEMO_DAY = 1;
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-demo --game DIR --out FILE [--character 0..5] [--cap FRAMES]\n"
-               "                     [--normal-game]\n");
+               "                     [--stage 1..6] [--normal-game]\n");
   return 2;
 }
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (std::strcmp(argv[i], "--character") == 0 && has_value)
       setup.character = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--stage") == 0 && has_value)
+      setup.stage = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--normal-game") == 0)
       setup.score_attack = 0;
     else if (std::strcmp(argv[i], "--cap") == 0 && has_value)
@@ -70,7 +73,8 @@ int main(int argc, char** argv) {
       return usage();
   }
   if (game.empty() || out.empty() || setup.character < 0 || setup.character > 5 ||
-      setup.frame_cap < 1 || setup.frame_cap > REPLAY_MAX_FRAMES)
+      setup.frame_cap < 1 || setup.frame_cap > REPLAY_MAX_FRAMES || setup.stage < 1 ||
+      setup.stage > 6)
     return usage();
 
   const fs::path root = scratch_folder(game);
@@ -112,8 +116,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("demo:        %s\n", out.c_str());
-  std::printf("pilot:       character %d, category %d, stage 1%s\n", setup.character,
-              r.category, r.cleared ? " cleared" : "");
+  std::printf("pilot:       character %d, category %d, stage %d%s\n", setup.character,
+              r.category, setup.score_attack ? setup.stage : 1, r.cleared ? " cleared" : "");
   std::printf("frames:      %u (flown by the pilot: %u)\n", r.frames, r.flown);
   std::printf("score:       %d\n", r.score);
   std::printf("grazes:      %d\n", r.grazes);
