@@ -17,6 +17,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" -j"$JOBS"
 
+GAME_DATA=$(cd "$BUILD/game" && pwd)
 if [ ! -f "$ASAN/CMakeCache.txt" ]; then
   launcher=()
   if command -v ccache >/dev/null; then
@@ -27,7 +28,9 @@ if [ ! -f "$ASAN/CMakeCache.txt" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DQ4_SANITIZE=ON -DQ4_GAME_DATA="$(cd "$BUILD/game" && pwd)" "${launcher[@]}"
+    -DQ4_SANITIZE=ON -DQ4_GAME_DATA="$GAME_DATA" "${launcher[@]}"
+elif ! grep -qxF "Q4_GAME_DATA:PATH=$GAME_DATA" "$ASAN/CMakeCache.txt"; then
+  cmake -S . -B "$ASAN" -DQ4_GAME_DATA="$GAME_DATA"  # another ordinary build than last time
 fi
 cmake --build "$ASAN" -j"$JOBS"
 
