@@ -20,6 +20,7 @@
 using namespace q4;
 
 namespace {
+std::filesystem::path root;
 RankingTable table, marker;
 
 void check(bool ok) {
@@ -41,8 +42,12 @@ size_t stored_length(const char (&field)[RANK_NAME_BYTES]) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto root = std::filesystem::temp_directory_path() / ("q4fuzz_dl_" + std::to_string(getpid()));
+  root = std::filesystem::temp_directory_path() / ("q4fuzz_dl_" + std::to_string(getpid()));
   std::filesystem::create_directories(root / "save");
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  });
   headless::enable(root.string());
   InitPlatform();
   default_keys();
