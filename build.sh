@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for players, developers and CI:
 #   ./build.sh run    build everything (generated assets included) and start the game
-#   ./build.sh test   build everything and run every test
+#   ./build.sh test   build everything and run every test, then the sanitizer run
+#                     (tools/sanitize/run.sh: build-asan/, see docs/testing.md)
 #   ./build.sh        build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,8 +37,10 @@ case "${1:-}" in
     exec "$BUILD/game/quorvan4" "$@"
     ;;
   test)
-    cd "$BUILD"
-    exec ctest --output-on-failure -j"$(nproc)"
+    status=0
+    (cd "$BUILD" && ctest --output-on-failure -j"$(nproc)") || status=$?
+    BUILD_DIR=$BUILD tools/sanitize/run.sh || status=$?
+    exit "$status"
     ;;
   "") ;;
   *) echo "usage: $0 [run|test]" >&2; exit 2 ;;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "base/mathutil.h"
@@ -33,6 +34,11 @@ TEST(MathHelpers, WrapAngleStaysInTable) {
   // Far outside the usual range a computed angle must still index the tables safely.
   for (int a : {-8192, -8193, -100000, -2147483000, 2147483000})
     EXPECT_TRUE(wrap_angle(a) >= 0 && wrap_angle(a) < 1024) << a;
+  // Up to the ends of int (the sanitizer build fails on any overflow on the way).
+  EXPECT_EQ(wrap_angle(INT_MAX), 1023);
+  EXPECT_EQ(wrap_angle(INT_MAX - 8191), 0);
+  EXPECT_EQ(wrap_angle(INT_MIN), 0);
+  EXPECT_EQ(wrap_angle(INT_MIN + 1), 1);
 }
 
 TEST(MathHelpers, TrigTablesAreOneStepAhead) {

@@ -325,7 +325,8 @@ TEST_F(DrawStageTest, DifficultyLabels) {
     GameStats[DIFFICULTY] = c.difficulty;
     score_attack_stage = c.score_attack;
     draw_stage();
-    const Glyphs* g = find_text(read_log(), SJ(c.label));
+    const Reading r = read_log();  // find_text points into it
+    const Glyphs* g = find_text(r, SJ(c.label));
     ASSERT_NE(g, nullptr) << c.label;
     EXPECT_EQ(g->x, 8);
     EXPECT_EQ(g->y, 32);

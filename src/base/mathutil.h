@@ -12,12 +12,9 @@ inline int clamp(int low, int v, int high) {
 }
 int power(int base, int n);
 int bit_length(int v);
-// 0..1023 for any angle above -8192; further out it still lands in 0..1023 (tables are
-// never indexed outside them).
-inline int wrap_angle(int a) {
-  int r = (a + 8192) % 1024;
-  return r < 0 ? r + 1024 : r;
-}
+// 0..1023 for any angle: the angle modulo 1024 (what (a + 8192) % 1024 gives for any angle above
+// -8192, without its overflow near the top of int), so the tables are never indexed outside.
+inline int wrap_angle(int a) { return a & 1023; }
 
 extern int sin_table[1024];
 extern int cos_table[1024];

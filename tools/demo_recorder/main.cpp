@@ -5,7 +5,8 @@
 // --normal-game it is a normal game, which must then end before the stage is cleared. The game's
 // data is read from DIR; the options and keys are the defaults, whatever DIR/save holds, so
 // the same sources always make the same demo. --stage flies the score attack of another stage
-// (to measure it; the attract demo is stage 1's).
+// (to measure it, and the sanitizer build plays every stage this way; the attract demo is
+// stage 1's).
 #include <unistd.h>
 
 #include <cinttypes>

@@ -27,6 +27,10 @@ void write(const char* rel, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   root = std::filesystem::temp_directory_path() / ("q4fuzz_" + std::to_string(getpid()));
   std::filesystem::create_directories(root / "save");
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  });
   headless::enable(root.string());
   InitPlatform();
   return 0;
