@@ -12,7 +12,7 @@ PACKAGES=(build-essential cmake pkg-config g++ libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libxxhash-dev
   xvfb xauth xdotool imagemagick sox vorbis-tools
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev ccache)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,7 +27,9 @@ fi
 
 BUILD=${BUILD_DIR:-build}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # ccache keeps rebuilds of a fresh clone (and the sanitizer build beside it) short.
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 fi
 cmake --build "$BUILD" -j"$(nproc)"
 
