@@ -461,7 +461,7 @@ void manual(const GeneratorCell& c) {
       "・OPはオプション（最大４機）。各面の最後のボスを倒すと面クリア。全６面を目指せ！",
   };
   for (const char* r : rules) {
-    draw_text(c.ctx, cr, r, 36, y, 14, {0.92, 0.96, 1, 1}, kInk, 1.4);
+    draw_text(c.ctx, cr, r, 36, y, 13.5, {0.92, 0.96, 1, 1}, kInk, 1.4);
     y += 24;
   }
   draw_text(c.ctx, cr, "何かボタンを押すと次のページへ", W / 2 - 100, c.height - 14, 13, hex("#a0c8ff"), kInk, 1.3);
