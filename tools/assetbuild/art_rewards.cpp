@@ -541,23 +541,23 @@ void manual_pilots(const GeneratorCell& c) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // The face in a round frame, the ship beside it.
-    cairo_arc(cr, x + 48, y + 50, 38, 0, 2 * M_PI);
+    cairo_arc(cr, x + 44, y + 42, 32, 0, 2 * M_PI);
     set(cr, with_alpha(darker(hue, 0.3), 0.9));
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);
-    draw_face(cr, face_look(k), 0, x + 48, y + 54, 0.54, true);
+    draw_face(cr, face_look(k), 0, x + 44, y + 46, 0.46, true);
     cairo_restore(cr);
-    cairo_arc(cr, x + 48, y + 50, 38, 0, 2 * M_PI);
+    cairo_arc(cr, x + 44, y + 42, 32, 0, 2 * M_PI);
     set(cr, lighter(hue, 0.35));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     glow(cr, x + 252, y + 44, 30, with_alpha(hue, 0.35));
     draw_pilot_ship(cr, k, x + 252, y + 44, k == 3 ? 0.5 : 0.8, 0);
     PixelText t = pixel_text(c.ctx, kName[k]);
-    draw_pixel_text(cr, t, x + 100, y + 12, 0.85, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.0, true);
-    draw_text(c.ctx, cr, lines[k][0], x + 12, y + 82 + 4, 13, {1, 1, 1, 1}, kInk, 1.4);
-    draw_text(c.ctx, cr, lines[k][1], x + 12, y + 104, 13, lighter(hue, 0.6), kInk, 1.4);
+    draw_pixel_text(cr, t, x + 92, y + 14, 0.85, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.0, true);
+    draw_text(c.ctx, cr, lines[k][0], x + 12, y + 92, 13, {1, 1, 1, 1}, kInk, 1.4);
+    draw_text(c.ctx, cr, lines[k][1], x + 12, y + 108, 13, lighter(hue, 0.6), kInk, 1.4);
   }
   draw_text(c.ctx, cr, "ヒスイ・ソウマ・ノア・ユキナはプレイを重ねると選べるようになります", 44, 452, 13,
             hex("#a0c8ff"), kInk, 1.3);
