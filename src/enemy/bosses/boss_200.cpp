@@ -49,7 +49,7 @@ void watch_parts(ObjectPool& e, int s) {
 
 void sweeping_arms(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  play_effect(27);
+  play_effect(SLOT_SHOT_1);
   for (int k = 0; k < 32; ++k) {
     enemy_fire(e.x[s], e.y[s], 16, 256 + 32 * k, 4, k, 1);
     enemy_fire(e.x[s], e.y[s], 16, 256 - 32 * k, 4, k, 1);
@@ -58,7 +58,7 @@ void sweeping_arms(const WorldPools& w, int s) {
 
 void twin_spirals(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  play_effect(28);
+  play_effect(SLOT_SHOT_2);
   const int flip = e.mirror[s] == 0 ? -1 : 1;
   for (int k = 0; k < 64; ++k) {
     const int x = e.x[s] + flip * 256 * cos_of(16 * k), y = e.y[s] + 256 * sin_of(16 * k) - 128 * PX;
@@ -70,7 +70,7 @@ void twin_spirals(const WorldPools& w, int s) {
 
 void star_burst(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  play_effect(29);
+  play_effect(SLOT_SHOT_3);
   for (int k = 0; k < 6; ++k) {
     const int a = 170 * k;
     enemy_fire(e.x[s] + 128 * cos_of(a), e.y[s] + 128 * sin_of(a) - 128 * PX, 48, a, 16, 0, 1);
@@ -81,20 +81,20 @@ void last_stand(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   const int ft = e.fire_timer[s] % 128;
   if (ft == 0) {
-    play_effect(32);
+    play_effect(SLOT_SHOT_6);
     for (int k = 0; k < 64; ++k)
       enemy_fire(e.x[s] + 128 * cos_of(16 * k), e.y[s] + 128 * sin_of(16 * k), 48 + 2 * (k % 8), 48 * k, 17, k % 8, 1);
   }
   const int gy = e.y[s] + 16 * PX;
   if (ft % 4 == 0 && ft < 16) {
-    play_effect(31);
+    play_effect(SLOT_SHOT_5);
     for (int side = -1; side <= 1; side += 2) {
       const int gx = e.x[s] + side * 80 * PX;
       enemy_fire(gx, gy, 32, ship_aim(w, gx, gy), 0, 0, 1);
     }
   }
   if (e.fire_timer[s] % 32 == 0) {
-    play_effect(27);
+    play_effect(SLOT_SHOT_1);
     for (int side = -1; side <= 1; side += 2) {
       const int gx = e.x[s] + side * 80 * PX;
       enemy_fire(gx, gy, 16, ship_aim(w, gx, gy), 0, 0, 1);
@@ -361,7 +361,7 @@ void type_205_hull_cannon(const WorldPools& w, int s) {
       if (part_follow(e, s)) break;
       e.fire_timer[s] += 1;
       if (ship_fighting(e, s) && e.fire_timer[s] % 90 == 0) {
-        play_effect(27);
+        play_effect(SLOT_SHOT_1);
         enemy_fire(e.x[s], e.y[s] + 16 * PX, 96, aim_at_ship(w, e.x[s], e.y[s] + 16 * PX), 16, 0, 1);
       }
       break;
