@@ -23,7 +23,7 @@ constexpr PartMount parts[] = {
     {202, "battery_deck", 200, 0, -56},
     {203, "lower_hull", 202, 0, 164},
     {204, "deck_gun", 202, 112, -64, true},
-    {205, "hull_cannon", 203, 64, 64, true},
+    {205, "hull_cannon", 203, 88, 64, true},
     {206, "core_drone", 0, 0, 0},  // sent down free when the deck breaks
     {207, "drone_arm", 206, 96, 0, true},
     {208, "arm_claw", 207, 64, 16, true},
