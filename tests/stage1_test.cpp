@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "base/globals.h"
 #include "base/mathutil.h"
+#include "enemy/stage_types.h"
 #include "platform/headless.h"
 #include "records/save_files.h"
 #include "world/pools.h"
@@ -107,7 +108,7 @@ TEST_F(StageOneTest, ShotHeldClearsTheRealStageAndRepeatsExactly) {
     // Every type the map places, and the parts the bosses bring.
     std::set<int> placed = {0, 8, 10, 11, 12, 18, 24, 88, 91, 200};
     for (int k = 201; k <= 212; ++k) placed.insert(k);
-    for (int k : placed) EXPECT_TRUE(a.kinds.count(k)) << "type " << k << " never appeared";
+    for (int k : placed) EXPECT_TRUE(a.kinds.count(k)) << type_name(k) << " never appeared";
     EXPECT_EQ(a.boss_phases, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     std::printf("%s: cleared in %d frames; mid-boss at %d, end boss at %d; bullets: most %d, "
                 "mean %.1f\n",
