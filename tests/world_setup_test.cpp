@@ -432,6 +432,7 @@ TEST_F(StageRepeatTest, CommonGraphicsCutAndReloadWithoutLeaking) {
 
 TEST_F(StageSetupTest, RunStageGoesFromSetUpToTeardown) {
   write_stage_one_art();
+  write_file("data/map_01.fmf", MapFixture().bytes());  // without a map the run ends at once
   headless::set_frame_hook([](long flip) {
     if (flip == TITLE_CARD_FRAMES + 10) headless::set_key(KEY_SPACE, true);
   });

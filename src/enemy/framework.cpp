@@ -7,7 +7,7 @@
 #include "enemy/dialogue.h"
 #include "enemy/primitives.h"
 #include "enemy/spawn.h"
-#include "enemy/stage2.h"
+#include "enemy/stage_types.h"
 #include "enemy/types.h"
 #include "player/draw_stage.h"
 #include "player/ship.h"
@@ -375,7 +375,7 @@ Behaviour behaviour_for(int kind) {
     default: break;
   }
   if (kind >= 480 && kind <= 487) return type_480_missile;
-  return stage2_behaviour(kind);
+  return stage_behaviour(kind);
 }
 
 }  // namespace q4

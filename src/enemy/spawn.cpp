@@ -9,6 +9,7 @@
 #include "enemy/framework.h"
 #include "enemy/primitives.h"
 #include "enemy/spawn_list.h"
+#include "enemy/stage_types.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
 
@@ -31,11 +32,8 @@ constexpr CodeRow code_table[] = {
     {243, 493, 0},   {244, 494, 64},
 };
 
-// Starting values a child gets from the creation itself. dx, dy: pixels from the parent.
-struct ChildRow {
-  int type, state, hp, points, half_w, half_h, layer, hit_class, drop_small, drop_big,
-      death_sound, dx = 0, dy = 0;  // rows that leave dx, dy out sit on the parent
-};
+// Starting values the creation itself gives the children of the first stage and the parts of
+// other stages that are fixed from the start; each later stage's table has its own.
 constexpr ChildRow child_table[] = {
     // Escorts and vehicles.
     {2, 2, 32, 500, 32, 32, 4, 10, 1, 0, 11, 0, 0},
@@ -69,68 +67,12 @@ constexpr ChildRow child_table[] = {
     {210, 1, 10000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
     {211, 1, 2000, 20000, 48, 48, 4, 1, 4, 1, 13, 0, -24},
     {212, 1, 1000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    // Stage 2: parts of the ground units (their carriers seat them).
-    {.type = 28, .state = 1, .hp = 300, .points = 2000, .half_w = 24, .half_h = 24, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // sea battery's twin gun
-    {.type = 30, .state = 1, .hp = 500, .points = 3000, .half_w = 32, .half_h = 32, .layer = 3,
-     .hit_class = 2, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // gunboat's deck gun
-    {.type = 31, .state = 1, .hp = 150, .points = 1000, .half_w = 16, .half_h = 16, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // gunboat's radar mast
-    {.type = 33, .state = 1, .hp = 400, .points = 3000, .half_w = 48, .half_h = 32, .layer = 3,
-     .hit_class = 1, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // submarine's missile hatches
-    {.type = 34, .state = 1, .hp = 120, .points = 1000, .half_w = 16, .half_h = 24, .layer = 3,
-     .hit_class = 1, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // missiles in their tubes
-    // Stage 2: mid-stage boss 35's parts and ミラ's escape craft (also from 242).
-    {.type = 36, .state = 1, .hp = 800, .points = 5000, .half_w = 32, .half_h = 32, .layer = 3,
-     .hit_class = 1, .drop_small = 3, .drop_big = 0, .death_sound = 13},  // main turrets
-    {.type = 37, .state = 1, .hp = 1200, .points = 10000, .half_w = 44, .half_h = 56, .layer = 3,
-     .hit_class = 2, .drop_small = 4, .drop_big = 1, .death_sound = 13},  // armoured bridge
-    {.type = 38, .state = 1, .hp = 300, .points = 2000, .half_w = 16, .half_h = 16, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // fire-control radar
-    {.type = 39, .state = 1, .hp = 300, .points = 2000, .half_w = 20, .half_h = 20, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // mine mortars
-    {.type = 40, .state = 1, .hp = 30, .points = 100, .half_w = 12, .half_h = 12, .layer = 3,
-     .hit_class = 2, .drop_small = 0, .drop_big = 0, .death_sound = 11},  // sea mines
-    {.type = 41, .state = 1, .hp = 1000, .points = 0, .half_w = 32, .half_h = 32, .layer = 4,
-     .hit_class = 1, .drop_small = 0, .drop_big = 0, .death_sound = 13},  // escape craft, kept full
-    // Stage 2: the air convoy's craft.
-    {.type = 90, .state = 1, .hp = 30, .points = 300, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 0, .drop_big = 0, .death_sound = 11},  // drone
-    {.type = 99, .state = 1, .hp = 120, .points = 2000, .half_w = 24, .half_h = 48, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // escort gunship
-    {.type = 100, .state = 1, .hp = 600, .points = 20000, .half_w = 48, .half_h = 64, .layer = 4,
-     .hit_class = 10, .drop_small = 3, .drop_big = 1, .death_sound = 13},  // drone tender
-    {.type = 101, .state = 1, .hp = 400, .points = 10000, .half_w = 48, .half_h = 48, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 1, .death_sound = 13},  // bomber
-    // Stage 2: end boss 232's parts, its second form 242 and that one's parts.
-    {.type = 234, .state = 1, .hp = 2000, .points = 30000, .half_w = 64, .half_h = 64, .layer = 4,
-     .hit_class = 1, .drop_small = 6, .drop_big = 1, .death_sound = 14},  // bow armour
-    {.type = 235, .state = 1, .hp = 500, .points = 5000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // nacelle turrets
-    {.type = 236, .state = 1, .hp = 240, .points = 3000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // escort drones
-    {.type = 237, .state = 1, .hp = 120, .points = 1000, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // rocket pods
-    {.type = 238, .state = 1, .hp = 800, .points = 8000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // bow cannon
-    {.type = 239, .state = 1, .hp = 400, .points = 4000, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // plasma lens
-    {.type = 240, .state = 1, .hp = 600, .points = 5000, .half_w = 24, .half_h = 32, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // warhead racks
-    {.type = 241, .state = 1, .hp = 2000, .points = 20000, .half_w = 64, .half_h = 40, .layer = 4,
-     .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 13},  // bridge tower
-    {.type = 242, .state = 1, .hp = 5000, .points = 100000, .half_w = 64, .half_h = 64, .layer = 4,
-     .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 14},  // core craft, the second form
-    {.type = 243, .state = 1, .hp = 4000, .points = 10000, .half_w = 64, .half_h = 48, .layer = 4,
-     .hit_class = 1, .drop_small = 16, .drop_big = 1, .death_sound = 14},  // gun jaw
-    {.type = 244, .state = 1, .hp = 900, .points = 20000, .half_w = 32, .half_h = 32, .layer = 4,
-     .hit_class = 10, .drop_small = 4, .drop_big = 0, .death_sound = 13},  // emitters
 };
 
 const ChildRow* child_row(int type) {
   for (const ChildRow& r : child_table)
     if (r.type == type) return &r;
-  return nullptr;
+  return stage_child_row(type);
 }
 }  // namespace
 

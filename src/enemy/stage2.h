@@ -9,9 +9,6 @@
 
 namespace q4 {
 
-// The behaviour of a type built here; nullptr for any other type.
-Behaviour stage2_behaviour(int kind);
-
 // The harbour's craft (types/stage2_ground.cpp).
 void type_16_mortar_pit(const WorldPools& w, int s);
 void type_25_rocket_battery(const WorldPools& w, int s);

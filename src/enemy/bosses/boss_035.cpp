@@ -15,6 +15,7 @@
 #include "app/sound.h"
 #include "enemy/aim.h"
 #include "enemy/bosses/boss_script.h"
+#include "enemy/bosses/stage2_parts.h"
 #include "enemy/framework.h"
 #include "enemy/primitives.h"
 #include "enemy/spawn.h"
