@@ -87,6 +87,15 @@ bool s2_road(int c) { return (c >= 48 && c <= 55) || (c >= 64 && c <= 71) || c =
 bool s2_wall(int c) { return (c >= 96 && c <= 103) || (c >= 112 && c <= 116); }
 bool s2_open(int c) { return (c >= 49 && c <= 52) || (c >= 64 && c <= 70) || s2_wall(c); }
 
+// Stage 3: the sky far below 0..7 on layer 0; decks 16..19, the lift shaft 20, the truss 21
+// and strut 22 (open to the sky between their girders), deck edges and corners 32..39 on
+// layer 1; girder bridges, radiator fins and antenna masts 48..50 on layer 2.
+bool s3_ground(int c) { return c >= 0 && c <= 7; }
+bool s3_deck(int c) { return (c >= 16 && c <= 19) || (c >= 32 && c <= 39); }
+bool s3_road(int c) { return (c >= 16 && c <= 22) || (c >= 32 && c <= 39); }
+bool s3_wall(int c) { return c >= 48 && c <= 50; }
+bool s3_open(int c) { return c == 21 || c == 22 || (c >= 32 && c <= 39) || s3_wall(c); }
+
 const std::vector<StageContent>& stages() {
   static const std::vector<StageContent> table = {
       {1, "map_01.fmf", s1_ground, s1_road, s1_wall, s1_open, 96, 512,
@@ -113,6 +122,18 @@ const std::vector<StageContent>& stages() {
        {{"data/teki_stage_02.bmp", 1024, 768}, {"data/boss_02.bmp", 1024, 384},
         {"data/mes_bos_02.bmp", 320, 768}, {"data/hai_02.bmp", 512, 512}},
        "data\\cuts_02.txt"},
+      {3, "map_03.fmf", s3_ground, s3_road, s3_wall, s3_open, -1, 512,
+       {{0, 9}, {1, 5}, {11, 10}, {18, 2}, {88, 2}, {102, 6}, {103, 5}, {110, 5}, {115, 1}, {250, 1}},
+       115, 250, {26, 32}, {110, 180},
+       {11, 18, 110},
+       {{110, "in the lift shaft", [](const Footing& f) { return f.road == 20; }},
+        {11, "on a deck", [](const Footing& f) { return s3_deck(f.road); }},
+        {18, "on a deck", [](const Footing& f) { return s3_deck(f.road); }}},
+       {2, 89, 104, 105, 111, 112, 113, 114, 116, 117, 118, 119, 120, 251, 252, 253, 254, 255, 256, 257, 259,
+        260, 261, 262, 263},
+       {{"data/teki_stage_03.bmp", 1024, 256}, {"data/boss_03.bmp", 1024, 384},
+        {"data/mes_bos_03.bmp", 320, 768}, {"data/hai_03.bmp", 512, 256}},
+       "data\\cuts_03.txt"},
   };
   return table;
 }
@@ -209,6 +230,7 @@ TEST_P(StageWorld, LayersHoldOnlyTheirKindOfTile) {
 }
 
 TEST_P(StageWorld, GroundLayerLoopsSeamlessly) {
+  if (GetParam().stage == 3) GTEST_SKIP() << "stage 3's sky far below stops instead of looping";
   load_map();
   // Layer 0 jumps back 56 rows at the top: rows 0..7 on screen before, rows 56..63 after.
   for (int row = 0; row < 8; ++row)

@@ -226,32 +226,36 @@ TEST_F(PilotedGames, ARecordingIsTheSameEveryTime) {
   EXPECT_GE(a.flown, 2000u);
 }
 
-// Stage 2's score attack (category 4) flown by the pilot to its clear, saved as a replay and
-// verified by the checker in a fresh program.
-TEST_F(PilotedGames, Stage2sScoreAttackClearedByThePilotIsAReplayTheCheckerVerifies) {
-  PilotedGame g;
-  g.character = 1;
-  g.stage = 2;
-  const PilotedResult r = play_piloted_game(g);
-  ASSERT_TRUE(r.ended);
-  EXPECT_TRUE(r.cleared) << "the pilot did not beat stage 2's end boss";
-  EXPECT_EQ(r.category, 4);
-  std::printf("stage 2 score attack, pilot %d: %u frames, score %d, %d grazes, %d bombs, %d deaths\n",
-              g.character, r.frames, r.score, r.grazes, r.bombs_used, r.deaths);
-  replay_write_header(replay_buffer, r.score, g.character, r.category, 26, 12, 13);
-  replay_put_check(replay_buffer, r.frames, r.state_hash);
-  const std::string file = (root / "save" / "replay_02.dat").string();
-  {
-    std::ofstream out(file, std::ios::binary);
-    out.write((const char*)replay_buffer, REPLAY_BYTES);
+// A stage's score attack (category stage + 2) flown by the pilot at normal to its clear, saved
+// as a replay and verified by the checker in a fresh program. One run per stage.
+TEST_F(PilotedGames, AStagesScoreAttackClearedByThePilotIsAReplayTheCheckerVerifies) {
+  for (int stage : {2, 3}) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    PilotedGame g;
+    g.character = 1;
+    g.stage = stage;
+    g.frame_cap = 24000;  // stage 3's guardian and second form take long
+    const PilotedResult r = play_piloted_game(g);
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.cleared) << "the pilot did not beat the stage's end boss";
+    EXPECT_EQ(r.category, stage + 2);
+    std::printf("stage %d score attack, pilot %d: %u frames (%.1f s), score %d, %d grazes, %d bombs, %d deaths\n",
+                stage, g.character, r.frames, r.frames / 60.0, r.score, r.grazes, r.bombs_used, r.deaths);
+    replay_write_header(replay_buffer, r.score, g.character, r.category, 26, 12, 13);
+    replay_put_check(replay_buffer, r.frames, r.state_hash);
+    const std::string file = (root / "save" / ("replay_0" + std::to_string(stage) + ".dat")).string();
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.write((const char*)replay_buffer, REPLAY_BYTES);
+    }
+    int status = -1;
+    const std::string out = q4test::run_command(
+        std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " + root.string() + " " + file + " 2>/dev/null", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("check:       verified"), std::string::npos) << out;
+    EXPECT_NE(out.find("final score: " + std::to_string(r.score) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("frames:      " + std::to_string(r.frames) + "\n"), std::string::npos) << out;
   }
-  int status = -1;
-  const std::string out = q4test::run_command(
-      std::string(Q4_GAME_DIR) + "/quorvan4-replay --game " + root.string() + " " + file + " 2>/dev/null", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("check:       verified"), std::string::npos) << out;
-  EXPECT_NE(out.find("final score: " + std::to_string(r.score) + "\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("frames:      " + std::to_string(r.frames) + "\n"), std::string::npos) << out;
 }
 
 }  // namespace

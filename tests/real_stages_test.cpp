@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -50,6 +51,9 @@ const RealStage real_stages[] = {
     // moves, clears it in under 4 minutes (docs/maps.md).
     {2, 17500, 35, 232, {28, 30, 31, 33, 34, 36, 37, 38, 39, 40, 98, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244},
      {{232, {0, 1, 2, 3}}, {242, {0, 1, 2}}}},
+    // Stage 3 is harder again: the guardian's battle, its second wave and ミラ's own craft.
+    {3, 23000, 115, 250, {2, 89, 104, 105, 111, 112, 114, 116, 117, 119, 251, 252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
+     {{250, {0, 1, 2, 3, 4, 5}}, {261, {0, 1, 2, 3}}}},
 };
 
 constexpr int OPENING_FRAMES = 20 * 60;  // the gentle opening every stage has
@@ -137,7 +141,9 @@ class RealStageTest : public q4test::HeadlessTest {
 
 TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
   const char* names[] = {"easy", "normal", "hard"};
+  const char* only = std::getenv("Q4_REAL_STAGE");  // one stage alone, when tuning
   for (const RealStage& st : real_stages) {
+    if (only && std::atoi(only) != st.stage) continue;
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
       SCOPED_TRACE("stage " + std::to_string(st.stage) + " " + names[difficulty]);
       StageRun a = play(st, difficulty);
@@ -167,10 +173,10 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
   }
 }
 
-// A normal game flies stage 1, its tally, stage 2 and its tally in turn; stage 3 has no map
-// yet, so the run ends there (reported, no continue offered) instead of scrolling an empty
+// A normal game flies stage 1, stage 2 and stage 3 with their tallies in turn; stage 4 has no
+// map yet, so the run ends there (reported, no continue offered) instead of scrolling an empty
 // stage for ever.
-TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage2AndEndsAtAStageWithoutAMap) {
+TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage3AndEndsAtAStageWithoutAMap) {
   reset_for_new_game();
   replay_playback = 0;
   score_attack_stage = 0;
@@ -190,18 +196,19 @@ TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage2AndEndsAtAStageWithoutA
   });
   ASSERT_TRUE(stage_map_readable(1));
   ASSERT_TRUE(stage_map_readable(2));
-  ASSERT_FALSE(stage_map_readable(3)) << "stage 3 has a map now: pick a stage without one";
+  ASSERT_TRUE(stage_map_readable(3));
+  ASSERT_FALSE(stage_map_readable(4)) << "stage 4 has a map now: pick a stage without one";
   play_run();
   headless::set_frame_hook(nullptr);
-  EXPECT_EQ(stages, (std::vector<int>{1, 2})) << "not a frame of stage 3, not even its title card";
-  EXPECT_EQ(stage_id, 3);
+  EXPECT_EQ(stages, (std::vector<int>{1, 2, 3})) << "not a frame of stage 4, not even its title card";
+  EXPECT_EQ(stage_id, 4);
   EXPECT_EQ(run_over, 1);
   EXPECT_EQ(stage_unplayable, 1);
-  EXPECT_EQ(GameStats[STAGE_INDEX], 3);
+  EXPECT_EQ(GameStats[STAGE_INDEX], 4);
   EXPECT_EQ(GameStats[CONTINUED], 0);
-  for (int row : {1, 2}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
-  EXPECT_EQ(StageScores[3][0], 0) << "nothing was played of stage 3";
-  EXPECT_LT(flips, 12000 + 17500 + 2000) << "two stages, two tallies and no more";
+  for (int row : {1, 2, 3}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
+  EXPECT_EQ(StageScores[4][0], 0) << "nothing was played of stage 4";
+  EXPECT_LT(flips, 12000 + 17500 + 30000 + 3000) << "three stages, three tallies and no more";
 }
 
 }  // namespace

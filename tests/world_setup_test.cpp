@@ -314,7 +314,8 @@ TEST_F(CutTableTest, EveryStageFillsOnlyItsOwnSets) {
       {1, {{12, 12}, {24, 26}, {91, 96}, {200, 212}}},
       // Stage 2 also draws set 16, the mortar pit no other stage has a picture for.
       {2, {{13, 13}, {16, 16}, {27, 42}, {232, 244}}},
-      {3, {{1, 1}, {102, 120}, {250, 263}}},
+      // Stage 3 also draws set 2, the snake leaders' escorts; no type takes 106..109 or 258.
+      {3, {{1, 2}, {102, 105}, {110, 120}, {250, 257}, {259, 263}}},
       {4, {{3, 3}, {17, 17}, {122, 134}, {270, 286}}},
       {5, {{43, 54}, {290, 292}}},
       {6, {{54, 66}, {300, 304}}},

@@ -120,6 +120,7 @@ void register_builtin_generators() {
   register_stage1_generators();
   register_story_generators();
   register_stage2_generators();
+  register_stage3_generators();
 }
 
 }  // namespace q4::assets

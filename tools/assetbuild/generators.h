@@ -53,5 +53,7 @@ void register_stage1_generators();
 void register_story_generators();
 // Stage 2's (art_stage2*.cpp).
 void register_stage2_generators();
+// Stage 3's (art_stage3*.cpp).
+void register_stage3_generators();
 
 }  // namespace q4::assets

@@ -15,6 +15,7 @@
 #include "base/sound.h"
 #include "player/aim.h"
 #include "enemy/bosses/boss_script.h"
+#include "enemy/bosses/stage2_parts.h"
 #include "enemy/framework.h"
 #include "player/primitives.h"
 #include "enemy/spawn.h"

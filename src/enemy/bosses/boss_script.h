@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "enemy/boss.h"
-#include "enemy/bosses/stage2_parts.h"
+#include "enemy/bosses/part_mount.h"
 #include "enemy/dialogue.h"
 #include "world/pools.h"
 
@@ -64,8 +64,9 @@ void play_beats(const StoryBeat (&beats)[N], int phase, int frame) {
   }
 }
 
-// Where a part sits on its carrier: the stage's shared mount tables (stage2_parts.h).
-using Mount = stage2::PartMount;
+// Where a part sits on its carrier: the stages' shared mount tables (stage2_parts.h,
+// stage3_parts.h).
+using Mount = parts::PartMount;
 
 // The carrier's own child index, for mounts that depend on it (-1 without a carrier).
 inline int carrier_index_of(const ObjectPool& e, int s) {
@@ -76,7 +77,7 @@ inline int carrier_index_of(const ObjectPool& e, int s) {
 // Puts a freshly created part on its mount (tx, ty) and there at once.
 template <int N>
 void seat_part(ObjectPool& e, int s, const Mount (&mounts)[N]) {
-  const Mount* m = stage2::find_mount(mounts, e.kind[s], e.reg83[s], carrier_index_of(e, s));
+  const Mount* m = parts::find_mount(mounts, e.kind[s], e.reg83[s], carrier_index_of(e, s));
   if (!m) return;
   e.tx[s] = m->dx * 1024;
   e.ty[s] = m->dy * 1024;

@@ -1,22 +1,18 @@
 // Stage 2's machines part by part: where every part sits on the craft that carries it and what
 // it is called. The behaviours seat their parts from these tables and the asset builder draws
 // the hulls' mount rings and the assembled machines from the same numbers, so a part and its
-// picture cannot drift apart. Pure data: no includes, nothing but constants.
+// picture cannot drift apart. Pure data: nothing but constants.
 //
 // Offsets are pixels from the carrier's centre, x right and y down, with the craft nose down
 // (as its picture is drawn, before any turn).
 #pragma once
 
+#include "enemy/bosses/part_mount.h"
+
 namespace q4::stage2 {
 
-struct PartMount {
-  int type;           // the part's type, which is also its picture set
-  int carrier;        // the type it sits on
-  int child_index;    // which of the carrier's children it is; -1: any
-  int carrier_index;  // the carrier's own child index, for parts whose place depends on it; -1: any
-  int dx, dy;
-  const char* name;
-};
+using parts::PartMount;
+using parts::find_mount;
 
 // ---- The harbour's craft ------------------------------------------------------------------
 // The gunboat's radar mast (31) is the deck gun's child but stands on the boat itself: its
@@ -70,17 +66,5 @@ inline constexpr int LEVIATHAN_LENS_REACH = 56;
 inline constexpr int LEVIATHAN_LAUNCH_DX = 0, LEVIATHAN_LAUNCH_DY = -8;
 // The reactor core under the bow armour, from the fortress's centre.
 inline constexpr int LEVIATHAN_REACTOR_DX = 0, LEVIATHAN_REACTOR_DY = 40;
-
-// A part's mount: the first row of `table` for the type, its child index and its carrier's
-// child index (-1 on either side matches any); nullptr when there is none.
-template <int N>
-constexpr const PartMount* find_mount(const PartMount (&table)[N], int type, int child_index,
-                                      int carrier_index = -1) {
-  for (const PartMount& m : table)
-    if (m.type == type && (m.child_index < 0 || child_index < 0 || m.child_index == child_index) &&
-        (m.carrier_index < 0 || carrier_index < 0 || m.carrier_index == carrier_index))
-      return &m;
-  return nullptr;
-}
 
 }  // namespace q4::stage2

@@ -1,0 +1,193 @@
+// Later stages played whole with the enemy engine plugged in, each on a map that places every
+// type the stage brings (the real maps come with the stages' art), with its mid-stage boss and
+// its end boss. Played headless with Shot held, the ship never moving and lives topped up;
+// each stage is cleared twice and must end on the same state both times.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "base/globals.h"
+#include "platform/headless.h"
+#include "base/mathutil.h"
+#include "enemy/framework.h"
+#include "enemy/stage_types.h"
+#include "player/effects.h"
+#include "player/ship.h"
+#include "world/stats.h"
+#include "records/save_files.h"
+#include "test_support.h"
+#include "world/stage.h"
+#include "world/state_hash.h"
+#include "world_test_support.h"
+
+using namespace q4;
+
+namespace {
+
+struct Placement {
+  int row, col, code, param;
+};
+
+struct StageCase {
+  int stage;
+  std::vector<Placement> placements;  // bottom of the map first
+  int mid_boss, end_boss, second_form;
+  std::vector<int> boss_phases, form_phases;  // in the order they begin
+  std::vector<int> kinds;                     // every type that must have flown
+  bool background_runs_back;                  // stage 2's end boss makes it run back and forth
+};
+
+const StageCase cases[] = {
+    {2,
+     {
+         {53, 4, 134, 255}, {53, 8, 134, 3},    // bunker guns, opening in turn
+         {51, 6, 178, 4},                        // heavy tank, driving down
+         {49, 3, 177, 255}, {48, 9, 176, 255},  // spotter battery, missile silo
+         {46, 6, 163, 255},                      // rocket battery
+         {44, 5, 17, 255},                       // the air convoy
+         {41, 7, 180, 255},                      // hangar (its vehicles are type 13)
+         {38, 6, 179, 255},                      // mid-stage boss 35
+         {34, 4, 134, 255}, {33, 8, 178, 0x14},  // more ground units after it
+         {30, 6, 113, 255},                      // end boss 232
+     },
+     35, 232, 242, {0, 1, 2, 3}, {0, 1, 2},
+     {13, 16, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 42, 90, 97, 98,
+      99, 100, 101, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 41},
+     true},
+    {3,
+     {
+         {54, 5, 1, 255},                      // a snake squadron
+         {52, 8, 20, 255},                     // missile carrier
+         {50, 6, 19, 255},                     // orbit frigate
+         {47, 9, 21, 255},                     // freight lift, rising from below to the right
+         {45, 4, 1, 1},                        // the mirrored squadron
+         {42, 6, 33, 255},                     // mid-stage boss 115
+         {37, 9, 19, 255}, {35, 3, 21, 255},  // another frigate, and a lift to the left
+         {31, 6, 114, 255},                    // end boss 250
+     },
+     115, 250, 261, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3},
+     {1, 2, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 250, 251,
+      252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
+     false},
+};
+
+void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
+
+class EnemyStageRunTest : public q4test::HeadlessTest, public ::testing::WithParamInterface<StageCase> {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    build_trig_tables();
+    q4test::fresh_world(GetParam().stage);
+    std::memset(config_options, 0, sizeof config_options);  // story panels off
+    config_options[OPT_EFFECTS] = 1;
+    std::memset(key_config, 0, sizeof key_config);
+    key_config[0] = 0x10;
+    key_config[1] = 0x20;
+    key_config[2] = 0x40;
+    key_config[3] = 0x80;
+    q4test::MapFixture map;
+    for (const Placement& p : GetParam().placements) {
+      map.set(3, p.col, p.row, p.code);
+      map.set(4, p.col, p.row, p.param);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "data/map_%02d.fmf", GetParam().stage);
+    write_file(name, map.bytes());
+    stage_hooks = StageHooks{};
+    install_fight_hooks();
+    install_effect_hooks();
+    install_enemy_hooks();
+    stage_hooks.draw_stage = nullptr;
+  }
+  void TearDown() override {
+    teardown_stage(stage_id);
+    stage_hooks = StageHooks{};
+    headless::set_input(0);
+    debug_mode = 0;
+    HeadlessTest::TearDown();
+  }
+  struct Run {
+    int frames = 0;
+    std::set<int> kinds_seen;
+    std::vector<int> boss_phases, form_phases;
+    std::set<int> stage_phases;
+    int map_backward_frames = 0;
+    int mid_boss_from = -1, mid_boss_to = -1, boss_from = -1, form_from = -1;
+    uint64_t hash = 0;
+  };
+  static Run play(const StageCase& c, int frame_cap) {
+    Run r;
+    std::memset(GameStats + 16, 0, sizeof(int32_t) * (GAME_STATS_WORDS - 16));
+    GameStats[DIFFICULTY] = 1;
+    GameStats[CHARACTER] = 0;
+    GameStats[EXTEND_STEP] = 1000000;
+    GameStats[STAGE_INDEX] = c.stage;
+    reset_pool(player_pool);
+    apply_character_attributes(0);
+    reset_run();
+    replay_playback = 0;
+    stage_id = c.stage;
+    setup_stage();
+    debug_mode = 1;  // an extra life on every frame the debug key is held
+    while (stage_loop_done == 0 && r.frames < frame_cap) {
+      headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
+      stage_frame();
+      ++r.frames;
+      r.stage_phases.insert(stage_phase);
+      if (map_pool.vy[0] < 0) ++r.map_backward_frames;
+      for (int s = 0; s < enemy_pool.slot_count; ++s) {
+        if (enemy_pool.state[s] != STATE_ACTIVE) continue;
+        const int k = enemy_pool.kind[s];
+        r.kinds_seen.insert(k);
+        if (k == c.mid_boss) {
+          if (r.mid_boss_from < 0) r.mid_boss_from = r.frames;
+          r.mid_boss_to = r.frames;
+        }
+        if (k == c.end_boss && r.boss_from < 0) r.boss_from = r.frames;
+        if (k == c.second_form && r.form_from < 0) r.form_from = r.frames;
+        if (k != c.end_boss && k != c.second_form) continue;
+        std::vector<int>& phases = k == c.end_boss ? r.boss_phases : r.form_phases;
+        if (phases.empty() || phases.back() != enemy_pool.phase[s]) phases.push_back(enemy_pool.phase[s]);
+      }
+    }
+    r.hash = state_hash();
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_P(EnemyStageRunTest, ShotHeldClearsTheStageThroughBothFormsOfTheEndBossAndRepeatsExactly) {
+  const StageCase& c = GetParam();
+  const Run a = play(c, 60000);
+  ASSERT_EQ(stage_loop_done, 1) << "stage " << c.stage << " still running after " << a.frames << " frames";
+  EXPECT_EQ(stage_phase, 99);
+  EXPECT_EQ(a.boss_phases, c.boss_phases);
+  EXPECT_EQ(a.form_phases, c.form_phases);
+  EXPECT_TRUE(a.stage_phases.count(1)) << "the mid-stage boss held the stage";
+  EXPECT_TRUE(a.stage_phases.count(2));
+  if (c.background_runs_back) EXPECT_GT(a.map_backward_frames, 0) << "the background ran backward during the end boss";
+  for (int k : c.kinds) EXPECT_TRUE(a.kinds_seen.count(k)) << type_name(k) << " never flew";
+  EXPECT_GT(StageScores[c.stage][SCORE_DESTRUCTION], 0);
+  teardown_stage(stage_id);
+  std::printf("stage %d cleared in %d frames: mid-stage boss %d for %d frames, end boss %d for %d, "
+              "its second form for %d (to the stage's end); %d misses of a ship that never moves\n",
+              c.stage, a.frames, c.mid_boss, a.mid_boss_to - a.mid_boss_from, c.end_boss, a.form_from - a.boss_from,
+              a.frames - a.form_from, GameStats[DEATHS]);
+
+  const Run b = play(c, 60000);
+  EXPECT_EQ(b.frames, a.frames);
+  EXPECT_EQ(b.hash, a.hash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, EnemyStageRunTest, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<StageCase>& info) {
+                           return "Stage" + std::to_string(info.param.stage);
+                         });
