@@ -6,7 +6,9 @@
 // boss; those two are checked, the rest is printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ struct Loss {
 struct NewcomerRun {
   PilotedResult result;
   std::vector<Loss> losses;  // lives lost before the stage's clear
+  int hits = 0;              // hits taken, a bomb on easy taking some of them for a life
   uint32_t mid_boss_step = 0, over_step = 0, clear_step = 0;
 };
 
@@ -115,16 +118,22 @@ class NewcomerPilot : public ::testing::TestWithParam<NewcomerCase> {
     std::filesystem::remove_all(root);
   }
 
-  NewcomerRun fly(const NewcomerCase& c) {
+  NewcomerRun fly(const NewcomerCase& c, uint32_t seed) {
     PilotedGame g;
     g.character = 0;
     g.difficulty = c.difficulty;
     g.score_attack = 0;
     g.stage = c.stage;
     g.handicap = NEWCOMER_HANDICAP;
+    g.handicap.seed = seed;
+    // The flips are counted since the platform started; the stage is over well before this.
+    g.flip_limit = headless::counters().flips + 40000;
+    if (const char* h = std::getenv("Q4_HANDICAP"))
+      std::sscanf(h, "%d,%d,%d,%d", &g.handicap.reaction, &g.handicap.horizon, &g.handicap.misjudge,
+                  &g.handicap.pace_error);
     NewcomerRun run;
     Shooters shooters;
-    int deaths = 0;
+    int deaths = 0, invuln = 0;
     g.watch = [&](uint32_t steps) {
       shooters.step();
       if (run.clear_step || run.over_step) return;
@@ -135,6 +144,11 @@ class NewcomerPilot : public ::testing::TestWithParam<NewcomerCase> {
       if (!run.mid_boss_step)
         for (int e = 0; e < enemy_pool.slot_count && e < POOL_SLOTS; ++e)
           if (enemy_pool.state[e] != STATE_FREE && enemy_pool.kind[e] == c.mid_boss) run.mid_boss_step = steps;
+      const int now_invuln = GameStats[INVULN_TIMER];
+      if (now_invuln > invuln && (now_invuln == MISS_INVULN ||
+                                  (now_invuln == BOMB_INVULN && player_pool.bomb_timer[SHIP_SLOT] >= AUTO_BOMB_CLOCK)))
+        ++run.hits;
+      invuln = now_invuln;
       if (GameStats[DEATHS] > deaths) {
         deaths = GameStats[DEATHS];
         run.losses.push_back(Loss{steps, shooters.cause()});
@@ -146,22 +160,43 @@ class NewcomerPilot : public ::testing::TestWithParam<NewcomerCase> {
   }
 };
 
+constexpr uint32_t NEWCOMERS = 4;  // misjudgement seeds: one run alone says little
+
 TEST_P(NewcomerPilot, FliesTheStage) {
   const NewcomerCase c = GetParam();
-  const NewcomerRun run = fly(c);
-  ASSERT_TRUE(run.result.ended);
-  const uint32_t lasted = run.clear_step ? run.clear_step : (run.over_step ? run.over_step : run.result.flown);
-  std::string losses;
-  for (const Loss& l : run.losses)
-    losses += (losses.empty() ? "" : "; ") + std::to_string(l.step) + " (" + l.cause + ")";
-  std::printf("newcomer, stage %d %s: %s at frame %u (%.1f s); mid-stage boss %s; lives lost at: %s; "
-              "%d bombs\n",
+  int cleared = 0, reached = 0, first_minute = 0;
+  uint32_t first_loss = 0;
+  std::vector<uint32_t> lasted_all;
+  for (uint32_t seed = 0; seed < NEWCOMERS; ++seed) {
+    const NewcomerRun run = fly(c, seed);
+    const uint32_t lasted = run.clear_step ? run.clear_step : (run.over_step ? run.over_step : run.result.flown);
+    lasted_all.push_back(lasted);
+    if (run.clear_step) ++cleared;
+    if (run.mid_boss_step) ++reached;
+    for (const Loss& l : run.losses) {
+      if (l.step <= 3600) ++first_minute;
+      if (first_loss == 0 || l.step < first_loss) first_loss = l.step;
+    }
+    std::string losses;
+    for (const Loss& l : run.losses)
+      losses += (losses.empty() ? "" : "; ") + std::to_string(l.step) + " (" + l.cause + ")";
+    std::printf("newcomer %u, stage %d %s: %s at frame %u (%.1f s); mid-stage boss %s; lives lost at: %s; "
+                "%d hits, %d bombs\n",
+                seed, c.stage, difficulty_names[c.difficulty],
+                run.clear_step ? "cleared" : (run.over_step ? "game over" : "gave up"), lasted, lasted / 60.0,
+                run.mid_boss_step ? ("at " + std::to_string(run.mid_boss_step)).c_str() : "not reached",
+                losses.empty() ? "none" : losses.c_str(), run.hits, run.result.bombs_used);
+  }
+  std::sort(lasted_all.begin(), lasted_all.end());
+  std::printf("newcomers, stage %d %s: median %.1f s, shortest %.1f s; %d of %u reach the mid-stage boss, "
+              "%d clear; lives lost in the first minute: %d, the earliest at %.1f s\n",
               c.stage, difficulty_names[c.difficulty],
-              run.clear_step ? "cleared" : (run.over_step ? "game over" : "gave up"), lasted, lasted / 60.0,
-              run.mid_boss_step ? ("at " + std::to_string(run.mid_boss_step)).c_str() : "not reached",
-              losses.empty() ? "none" : losses.c_str(), run.result.bombs_used);
-  if (c.difficulty == 0) EXPECT_NE(run.clear_step, 0u) << "a newcomer cannot clear easy";
-  if (c.difficulty == 1) EXPECT_NE(run.mid_boss_step, 0u) << "a newcomer does not reach the mid-stage boss on normal";
+              (lasted_all[NEWCOMERS / 2 - 1] + lasted_all[NEWCOMERS / 2]) / 120.0, lasted_all[0] / 60.0, reached,
+              NEWCOMERS, cleared, first_minute, first_loss / 60.0);
+  // Most newcomers, not every one.
+  if (c.difficulty == 0) EXPECT_GE(cleared * 4, (int)NEWCOMERS * 3) << "newcomers cannot clear easy";
+  if (c.difficulty == 1)
+    EXPECT_GE(reached * 4, (int)NEWCOMERS * 3) << "newcomers do not reach the mid-stage boss on normal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, NewcomerPilot,

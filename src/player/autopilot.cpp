@@ -96,7 +96,10 @@ Autopilot::Autopilot(const PilotHandicap& h) {
   reaction_ = clampi(h.reaction, 0, AUTOPILOT_MAX_REACTION);
   horizon_ = clampi(h.horizon, CROWD_FRAME, H);
   misjudge_ = h.misjudge > 0 ? h.misjudge : 0;
-  if (reaction_ > 0 || misjudge_ > 0) {
+  pace_error_ = clampi(h.pace_error, 0, 90);
+  bomb_tactics_ = h.bomb_tactics;
+  seed_ = h.seed;
+  if (reaction_ > 0 || misjudge_ > 0 || pace_error_ > 0) {
     seen_.reset(new Snapshot[reaction_ + 1]);
     stale_bullets_ = std::make_unique<ObjectPool>();
     stale_enemies_ = std::make_unique<ObjectPool>();
@@ -170,17 +173,22 @@ void Autopilot::predict_bullets(const ObjectPool& b) {
         if (st != STATE_STARTING && st != STATE_ACTIVE) continue;
         const int moves = st == STATE_ACTIVE ? t + lag_ : t + lag_ - b.age[s];
         if (moves < 1) continue;  // still waiting: harmless
-        float x = (b.x[s] + (float)b.vx[s] * moves) / PX;
-        float y = (b.y[s] + (float)b.vy[s] * moves) / PX;
-        if (misjudge_ > 0) {
-          // Where the eye puts it: off by a few pixels, the error changing every 16 frames.
-          uint32_t k = (uint32_t)s * 2654435761u ^ ((seen_frames_ >> 4) * 40503u);
+        float x, y;
+        if (misjudge_ == 0 && pace_error_ == 0) {
+          x = (b.x[s] + (float)b.vx[s] * moves) / PX;
+          y = (b.y[s] + (float)b.vy[s] * moves) / PX;
+        } else {
+          // Where the eye puts it: a few pixels off and a little too fast or too slow, the
+          // error the same for a bullet over 16 frames.
+          uint32_t k = ((uint32_t)s + seed_ * 1031u) * 2654435761u ^ ((seen_frames_ >> 4) * 40503u);
           k ^= k >> 15;
           k *= 2246822519u;
           k ^= k >> 13;
-          const int span = 2 * misjudge_ + 1;
-          x += (float)((int)(k % (uint32_t)span) - misjudge_);
-          y += (float)((int)((k >> 16) % (uint32_t)span) - misjudge_);
+          const int span = 2 * misjudge_ + 1, pace_span = 2 * pace_error_ + 1;
+          const float pace = 1.0f + (float)((int)((k >> 8) % (uint32_t)pace_span) - pace_error_) / 100.0f;
+          x = (b.x[s] + (float)b.vx[s] * moves * pace) / PX + (float)((int)(k % (uint32_t)span) - misjudge_);
+          y = (b.y[s] + (float)b.vy[s] * moves * pace) / PX +
+              (float)((int)((k >> 16) % (uint32_t)span) - misjudge_);
         }
         if (x < -384 || x >= 384 || y < -64 || y >= 576) continue;
         const int c = (int)((y + 64) / CELL) * COLS + (int)((x + 384) / CELL);
@@ -427,7 +435,7 @@ int Autopilot::decide_on(const ObjectPool& p, const ObjectPool& bullets, const O
                         GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
   // So is a crowd of bullets closing in, outside boss fights (a bomb there halves the boss's
   // points).
-  const bool spare = GameStats[BOMBS] >= SPARE_BOMBS;
+  const bool spare = bomb_tactics_ && GameStats[BOMBS] >= SPARE_BOMBS;
   if (can_bomb && ((best_hit >= 1 && (best_hit <= SURE_HIT || (best_hit <= LIKELY_HIT && spare))) ||
                    (spare && stage_phase == 0 && crowd(sx, sy) >= CROWD)))
     flags |= INPUT_BOMB;

@@ -18,10 +18,14 @@ struct PilotHandicap {
   int reaction = 0;                 // frames: it acts on the bullets and enemies seen this long ago
   int horizon = AUTOPILOT_HORIZON;  // frames it looks ahead of now (4..AUTOPILOT_HORIZON)
   int misjudge = 0;                 // px: the most it misplaces a bullet it sees
+  int pace_error = 0;               // percent: the most it misjudges a bullet's speed
+  bool bomb_tactics = true;         // false: bombs only when a hit is sure, never to be safe
+  uint32_t seed = 0;                // picks one set of misjudgements among many
 };
 // A newcomer's hands: about a fifth of a second late, a few frames of foresight, and an eye
-// that places bullets a few pixels off. Used to measure how fair a stage's opening is.
-constexpr PilotHandicap NEWCOMER_HANDICAP{13, 6, 3};
+// that places bullets a few pixels off and misjudges their speed. Used to measure how fair a
+// stage's opening is.
+constexpr PilotHandicap NEWCOMER_HANDICAP{13, 6, 8, 30, false, 0};
 
 class Autopilot {
  public:
@@ -80,7 +84,9 @@ class Autopilot {
 
   // The handicap. lag_ is how old the world being acted on is: the reaction, once that many
   // frames have been seen.
-  int reaction_ = 0, horizon_ = AUTOPILOT_HORIZON, misjudge_ = 0, lag_ = 0;
+  int reaction_ = 0, horizon_ = AUTOPILOT_HORIZON, misjudge_ = 0, pace_error_ = 0, lag_ = 0;
+  bool bomb_tactics_ = true;
+  uint32_t seed_ = 0;
   std::unique_ptr<Snapshot[]> seen_;  // ring of the last reaction_ + 1 frames
   int seen_count_ = 0, seen_next_ = 0;
   uint32_t seen_frames_ = 0;
