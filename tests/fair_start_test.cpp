@@ -6,6 +6,8 @@
 // boss; those two are checked, the rest is printed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,10 @@ struct NewcomerCase {
 };
 
 const char* const difficulty_names[3] = {"easy", "normal", "hard"};
+
+void PrintTo(const NewcomerCase& c, std::ostream* os) {
+  *os << "stage " << c.stage << " " << difficulty_names[c.difficulty];
+}
 
 struct Loss {
   uint32_t step;
@@ -128,6 +134,7 @@ class NewcomerPilot : public ::testing::TestWithParam<NewcomerCase> {
     g.handicap.seed = seed;
     // The flips are counted since the platform started; the stage is over well before this.
     g.flip_limit = headless::counters().flips + 40000;
+    // Q4_HANDICAP=reaction,horizon,misjudge,pace_error tries another handicap (to set it).
     if (const char* h = std::getenv("Q4_HANDICAP"))
       std::sscanf(h, "%d,%d,%d,%d", &g.handicap.reaction, &g.handicap.horizon, &g.handicap.misjudge,
                   &g.handicap.pace_error);
