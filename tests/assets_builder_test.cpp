@@ -35,7 +35,7 @@ TEST(AssetBuilder, TwoBuildsGiveIdenticalBytesAndMatchTheGameFolder) {
   auto first = tree(a.path), second = tree(b.path);
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second);
-  // The build's own outputs are the same products (its marker follows the Q4_EDITION setting).
+  // The build's own outputs are the same products (its marker follows the Q4_ALL_AGES_EDITION setting).
   for (const auto& [name, bytes] : first) {
     if (name.ends_with(".tmp")) ADD_FAILURE() << "left a temporary file " << name;
     if (name == "data/q4.dat") continue;

@@ -158,7 +158,7 @@ TEST(EditionMarker, FirstLineIsOneOfTheTwoWords) {
   auto bytes = assets_test::file_bytes(assets_test::game_dir() + "/data/q4.dat");
   std::string text(bytes.begin(), bytes.end());
   std::string first = text.substr(0, text.find("\r\n"));
-  // The build's default is the all-ages edition; Q4_EDITION=full gives the other word.
+  // The build's default is the full edition; Q4_ALL_AGES_EDITION=ON gives the other word.
   EXPECT_TRUE(first == "ZENEN" || first == "KANZN") << first;
 }
 

@@ -9,6 +9,7 @@
 #include "base/mathutil.h"
 #include "enemy/framework.h"
 #include "enemy/spawn.h"
+#include "enemy/stage_types.h"
 #include "records/save_files.h"
 #include "world/map.h"
 #include "world/spawn_list.h"
@@ -214,11 +215,11 @@ TEST_F(EnemyEngineTest, EachDyingSequenceFreesItsSlotOnItsFrame) {
       update();
     }
     if (c.end < 0) {
-      EXPECT_EQ(enemy_pool.state[s], STATE_DYING) << "type " << c.kind << " lies until it scrolls away";
+      EXPECT_EQ(enemy_pool.state[s], STATE_DYING) << type_name(c.kind) << " lies until it scrolls away";
       continue;
     }
-    EXPECT_EQ(frame, c.end) << "type " << c.kind;
-    EXPECT_EQ(enemy_pool.state[s], STATE_FREE) << "type " << c.kind;
+    EXPECT_EQ(frame, c.end) << type_name(c.kind);
+    EXPECT_EQ(enemy_pool.state[s], STATE_FREE) << type_name(c.kind);
   }
 }
 

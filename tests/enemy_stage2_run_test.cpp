@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "base/mathutil.h"
 #include "enemy/framework.h"
+#include "enemy/stage_types.h"
 #include "player/effects.h"
 #include "player/ship.h"
 #include "world/stats.h"
@@ -136,7 +137,7 @@ TEST_F(EnemyStage2RunTest, ShotHeldClearsStage2ThroughBothFormsOfTheEndBossAndRe
   EXPECT_GT(a.map_backward_frames, 0) << "the background ran backward during the end boss";
   for (int k : {13, 16, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 42, 90, 97, 98,
                 99, 100, 101, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 41})
-    EXPECT_TRUE(a.kinds_seen.count(k)) << "type " << k << " never flew";
+    EXPECT_TRUE(a.kinds_seen.count(k)) << type_name(k) << " never flew";
   EXPECT_GT(StageScores[2][SCORE_DESTRUCTION], 0);
   teardown_stage(stage_id);
   std::printf("stage 2 cleared in %d frames: mid-stage boss 35 for %d frames, end boss 232 for %d, "

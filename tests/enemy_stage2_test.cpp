@@ -14,6 +14,7 @@
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
 #include "enemy/spawn.h"
+#include "enemy/stage_types.h"
 #include "world/spawn_list.h"
 #include "world/stats.h"
 #include "records/save_files.h"
@@ -127,9 +128,9 @@ TEST_F(EnemyStage2Test, EveryMapPlacedTypeUpTo42AndEveryCreatedPartHasABehaviour
     for (int s = 0; s < enemy_pool.slot_count; ++s)
       if (enemy_pool.state[s] != STATE_FREE) made.insert(enemy_pool.kind[s]);
     for (int k : made) {
-      EXPECT_NE(behaviour_for(k), nullptr) << "type " << kind << " made type " << k;
+      EXPECT_NE(behaviour_for(k), nullptr) << type_name(kind) << " made " << type_name(k);
       const int s = find(k);
-      if (s >= 0 && k < 480) EXPECT_GT(enemy_pool.hp_max[s], 0) << "type " << k << " has no starting values";
+      if (s >= 0 && k < 480) EXPECT_GT(enemy_pool.hp_max[s], 0) << type_name(k) << " has no starting values";
     }
   }
 }
@@ -637,7 +638,7 @@ TEST_F(EnemyStage2Test, ConvoyFlagshipIsShieldedByItsBargeAndTakesItsConvoyDownW
   update();
   EXPECT_EQ(count(99, STATE_ACTIVE) + count(100, STATE_ACTIVE) + count(90, STATE_ACTIVE), 0);
   for (int s = 0; s < e.slot_count; ++s)
-    if (e.state[s] == STATE_DYING && s != f && s != barge) EXPECT_EQ(e.points[s], 0) << "type " << e.kind[s];
+    if (e.state[s] == STATE_DYING && s != f && s != barge) EXPECT_EQ(e.points[s], 0) << type_name(e.kind[s]);
 }
 
 }  // namespace

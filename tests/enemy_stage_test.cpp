@@ -11,6 +11,7 @@
 #include "base/mathutil.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
+#include "enemy/stage_types.h"
 #include "platform/headless.h"
 #include "player/effects.h"
 #include "player/ship.h"
@@ -132,7 +133,7 @@ TEST_F(EnemyStageTest, ShotHeldClearsTheStageThroughEveryPhaseOfTheEndBossAndRep
   EXPECT_EQ(a.boss_phases, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
   for (int k : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 18, 24, 42, 51, 54, 66, 88, 89, 102, 124,
                 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 482})
-    EXPECT_TRUE(a.kinds_seen.count(k)) << "type " << k << " never flew";
+    EXPECT_TRUE(a.kinds_seen.count(k)) << type_name(k) << " never flew";
   EXPECT_GT(StageScores[1][SCORE_DESTRUCTION], 0);
   teardown_stage(stage_id);
   std::printf("stage cleared in %d frames\n", a.frames);

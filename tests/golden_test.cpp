@@ -4,6 +4,8 @@
 // the figures instead (see docs/testing.md).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +213,9 @@ class GoldenGame : public ::testing::Test {
     for (const char* d : {"data", "sound", "up_data01"})
       fs::create_directory_symlink(fs::path(Q4_GAME_DIR) / d, root / d);
     set_exit_handler([](int) { throw TooLong{}; });
+    // A fresh program starts with no unlocks earned; an earlier game in this process may have
+    // earned some, and start-up leaves them when there is no config.dat to read.
+    std::memset(GameStats, 0, sizeof GameStats);
     ASSERT_EQ(start_up_headless(root.c_str()), 0);
   }
   void TearDown() override {

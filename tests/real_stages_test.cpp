@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "base/mathutil.h"
 #include "enemy/spawn.h"
+#include "enemy/stage_types.h"
 #include "world/spawn_list.h"
 #include "world/stats.h"
 #include "records/save_files.h"
@@ -145,7 +146,7 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
       // Every type the map places, and the parts and craft they bring.
       std::set<int> expected = a.placed;
       expected.insert(st.parts.begin(), st.parts.end());
-      for (int k : expected) EXPECT_TRUE(a.kinds.count(k)) << "type " << k << " never appeared";
+      for (int k : expected) EXPECT_TRUE(a.kinds.count(k)) << type_name(k) << " never appeared";
       for (size_t i = 0; i < st.phases.size(); ++i)
         EXPECT_EQ(a.phases[i].second, st.phases[i].second) << "phases of " << st.phases[i].first;
       std::printf("stage %d %s: cleared in %d frames (%.1f s); mid-boss at %d, end boss at %d; bullets: "

@@ -211,12 +211,16 @@ TEST_F(TitleTest, RunsWithoutAnyPicture) {
   EXPECT_EQ(outcome(Script().idle(1).press(Z)), "result=1");
 }
 
-TEST_F(TitleTest, ConfigItemReachesKeyConfiguration) {
+TEST_F(TitleTest, ConfigItemReachesTheConfigMenuAndKeyConfiguration) {
   title_screens = saved_screens;  // the game's own entries
-  // Title: two steps down to the config item, decide; key configuration: the cursor rests on
-  // its back item, so the next press leaves; title again: start.
-  EXPECT_EQ(outcome(Script().idle(1).presses({DOWN, DOWN, Z, Z, Z})), "result=1");
+  reset_config();
+  // Title: two steps down to the config item, decide; config menu: four steps down to
+  // "ｷｰｺﾝﾌｨｸﾞ", decide; key configuration: the cursor rests on its back item, so the next
+  // press leaves; config menu: cancel leaves; title again: start.
+  EXPECT_EQ(outcome(Script().idle(1).presses({DOWN, DOWN, Z, DOWN, DOWN, DOWN, DOWN, Z, Z, X, Z})),
+            "result=1");
   EXPECT_EQ(read_file("save/key.dat").size(), 32u);
+  EXPECT_EQ(read_file("save/config.dat").size(), 232u);
 }
 
 TEST_F(TitleTest, ReplayItemOpensTheLoadMenu) {

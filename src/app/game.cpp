@@ -15,6 +15,7 @@
 #include "player/ship.h"
 #include "records/net_ranking_client.h"
 #include "records/save_files.h"
+#include "screens/cg_viewer.h"
 #include "screens/continue_screen.h"
 #include "screens/menu.h"
 #include "screens/ranking_screens.h"
@@ -63,6 +64,8 @@ void install_game_hooks() {
   install_effect_hooks();
   install_enemy_hooks();
   install_story_screens();
+  // The reward picture after a stage clear (the tally decides when).
+  stage_clear_scenes.cg_reward = cg_viewer;
 }
 
 int start_up_headless(const char* game_folder) {

@@ -26,6 +26,7 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
   // A new live game, as the main loop starts one after the selections.
   reset_for_new_game();
   replay_playback = 0;
+  stage_phase = 0;  // an earlier game's clear (99) would read as this one's before its set-up
   GameStats[CONTINUED] = 0;
   GameStats[STAGE_INDEX] = 1;
   GameStats[CHARACTER] = g.character;

@@ -47,6 +47,23 @@ bool part_dying(const ObjectPool& e, int boss, int slot, int kind) {
   return part_belongs(e, boss, slot, kind) && e.state[slot] == STATE_DYING;
 }
 
+void watch_parts(ObjectPool& e, int boss, const PartWatch* watches, size_t count) {
+  int32_t& seen = parts_seen(e, boss);
+  for (size_t i = 0; i < count; ++i) {
+    const PartWatch& w = watches[i];
+    int part = boss;
+    for (const PartStep& step : w.path) {
+      if (step.kind == 0) break;
+      const int c = child_slot(e, part, step.child);
+      part = part_belongs(e, boss, c, step.kind) ? c : -1;
+      if (part < 0) break;
+    }
+    if (part < 0 || part == boss) continue;
+    const bool shows = w.sign == PartSign::DYING ? e.state[part] == STATE_DYING : e.phase[part] >= w.phase;
+    if (shows) seen |= w.bit;
+  }
+}
+
 void enter_phase(ObjectPool& e, int s, int phase) {
   e.phase[s] = phase;
   e.age[s] = 0;

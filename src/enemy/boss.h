@@ -2,6 +2,8 @@
 // watching its parts, the phase clock and the cut-ins.
 #pragma once
 
+#include <cstddef>
+
 #include "world/pools.h"
 
 namespace q4 {
@@ -23,6 +25,29 @@ bool part_dying(const ObjectPool& e, int boss, int slot, int kind);
 int child_slot(const ObjectPool& e, int s, int index);
 // Marks every child entry empty before the parts are made.
 void clear_children(ObjectPool& e, int s);
+
+// What a boss has seen of its parts: bits kept in its reg20, so that an event is not lost once
+// the part that made it has gone (its slot freed or reused).
+inline int32_t& parts_seen(ObjectPool& e, int boss) { return e.reg20[boss]; }
+
+// One thing to watch: the part found by following child indexes down from the boss, each step
+// checked to be in use, in the boss's group and of the given type.
+enum class PartSign : int { DYING, PHASE_REACHED };
+struct PartStep {
+  int child, kind;  // kind 0 ends the path (type 0 is never a part)
+};
+struct PartWatch {
+  int bit;        // set in parts_seen when the sign shows
+  PartSign sign;
+  int phase;      // PHASE_REACHED: the part's phase is at least this
+  PartStep path[3];
+};
+// Sets the bits of every watch whose sign shows this frame.
+void watch_parts(ObjectPool& e, int boss, const PartWatch* watches, size_t count);
+template <size_t N>
+void watch_parts(ObjectPool& e, int boss, const PartWatch (&watches)[N]) {
+  watch_parts(e, boss, watches, N);
+}
 
 // Phase clock: `age` counts frames of the phase; entering a phase resets it.
 void enter_phase(ObjectPool& e, int s, int phase);

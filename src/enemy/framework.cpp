@@ -8,8 +8,7 @@
 #include "base/sound.h"
 #include "enemy/dialogue.h"
 #include "enemy/spawn.h"
-#include "enemy/stage2.h"
-#include "enemy/types.h"
+#include "enemy/stage_types.h"
 #include "player/aim.h"
 #include "player/draw_stage.h"
 #include "player/primitives.h"
@@ -59,24 +58,17 @@ int launch_missile(int x, int y, int speed, int angle, int variant, int age, int
   e.x[s] = x;
   e.y[s] = y;
   e.kind[s] = e.sprite[s] = MISSILE_KIND_BASE + variant;
+  if (const TypeRow* r = type_row(e.kind[s])) give_values(e, s, r->start);
+  e.hp[s] = e.hp_max[s] = hp;  // the launcher decides its strength
   e.angle[s] = e.draw_angle[s] = angle;
   e.speed[s] = speed;
   e.vx[s] = speed * cos_table[a];
   e.vy[s] = speed * sin_table[a];
-  e.half_w[s] = e.half_h[s] = 16;
-  e.hp[s] = e.hp_max[s] = hp;
-  e.layer[s] = 4;
-  e.hit_class[s] = 10;
   e.age[s] = age;
-  e.points[s] = 1000;
-  e.death_sound[s] = 12;
   return s;
 }
 
-void start_enemy(ObjectPool& e, int s, const EnemyStart& v) {
-  write_common_defaults(e, s);
-  e.state[s] = STATE_ACTIVE;
-  e.sprite[s] = e.kind[s];
+void give_values(ObjectPool& e, int s, const EnemyStart& v) {
   e.hp[s] = e.hp_max[s] = v.hp;
   e.points[s] = v.points;
   e.half_w[s] = v.half_w;
@@ -86,6 +78,18 @@ void start_enemy(ObjectPool& e, int s, const EnemyStart& v) {
   e.drop_small[s] = v.drop_small;
   e.drop_big[s] = v.drop_big;
   e.death_sound[s] = v.death_sound;
+}
+
+void start_enemy(ObjectPool& e, int s, const EnemyStart& v) {
+  write_common_defaults(e, s);
+  e.state[s] = STATE_ACTIVE;
+  e.sprite[s] = e.kind[s];
+  give_values(e, s, v);
+}
+
+void start_enemy(ObjectPool& e, int s) {
+  const TypeRow* r = type_row(e.kind[s]);
+  start_enemy(e, s, r ? r->start : EnemyStart{});
 }
 
 int enemy_fire(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test) {
@@ -137,6 +141,16 @@ void home(int& v, int& a, int pos, int target, int step, int limit) {
 void weave(int& v, int& a, int step, int limit) {
   v += a * step;
   if (v > limit || v < -limit) a = -a;
+}
+
+int make_part(ObjectPool& e, int first, int kind) {
+  const int p = first_free_slot(e, first);
+  if (p >= e.slot_count) return -1;
+  write_common_defaults(e, p);
+  e.kind[p] = e.sprite[p] = kind;
+  const TypeRow* r = type_row(kind);
+  give_values(e, p, r ? r->start : EnemyStart{});
+  return p;
 }
 
 int copy_enemy(ObjectPool& e, int s) {
@@ -373,46 +387,8 @@ void install_enemy_hooks() {
 namespace q4 {
 
 Behaviour behaviour_for(int kind) {
-  switch (kind) {
-    case 0: return type_0_line_of_fliers;
-    case 1: return type_1_snake_leader;
-    case 2: return type_2_snake_escort;
-    case 3: return type_3_spinner;
-    case 8: return type_8_vehicle;
-    case 9: return type_9_turret;
-    case 10: return type_10_fixed_mount;
-    case 11: return type_11_battery;
-    case 12: return type_12_crawler;
-    case 13: return type_13_fast_vehicle;
-    case 14: return type_14_light_vehicle;
-    case 15: return type_15_fortress_gun;
-    case 18: return type_18_mine_pod;
-    case 24: return type_24_emplacement;
-    case 42: return type_42_hangar;
-    case 51: return type_51_side_gunship;
-    case 54: return type_54_small_gunship;
-    case 66: return type_66_heavy_side_gunship;
-    case 88: return type_88_pod_carrier;
-    case 89: return type_89_carrier_pod;
-    case 91: return type_91_mid_boss;
-    case 92: return type_92_wing_gun;
-    case 102: return type_102_missile_carrier;
-    case 124: return type_124_heavy_gunship;
-    case 200: return type_200_end_boss;
-    case 201: return type_201_keel;
-    case 202: return type_202_battery_deck;
-    case 203: return type_203_lower_hull;
-    case 204: return type_204_deck_gun;
-    case 205: return type_205_hull_cannon;
-    case 206: return type_206_core_drone;
-    case 207: case 208: return type_207_drone_arm;
-    case 209: case 210: return type_209_drone_lance;
-    case 211: return type_211_keel_shield;
-    case 212: return type_212_escape_craft;
-    default: break;
-  }
-  if (kind >= 480 && kind <= 487) return type_480_missile;
-  return stage2_behaviour(kind);
+  const TypeRow* r = type_row(kind);
+  return r ? r->behaviour : nullptr;
 }
 
 }  // namespace q4

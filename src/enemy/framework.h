@@ -25,12 +25,24 @@ constexpr int PX = 1024;  // one pixel in position units
 // Every field zero but position, state, kind, group and map parameter; then the fixed
 // defaults (32 x 32, layer 4, hit class 1, 100 points, full scale and opacity).
 void write_common_defaults(ObjectPool& e, int s);
-// Starting values most types set in one line.
+// Layers (drawing order and what a shot over a wall can hit) and hit classes.
+constexpr int LAYER_WRECK = 1, LAYER_GROUND = 3, LAYER_AIR = 4;
+constexpr int HIT_NONE = 1;       // shots pass through, touching is harmless
+constexpr int HIT_SHOOTABLE = 2;  // shots hit, touching is harmless
+constexpr int HIT_SOLID = 10;     // shots hit, touching is a miss
+
+// Starting values of a type, written with designated initialisers
+// ({.hp = 10, .points = 500, ...}); a value left out keeps the common default.
 struct EnemyStart {
-  int hp, points, half_w, half_h, layer, hit_class, drop_small, drop_big, death_sound;
+  int hp = 0, points = 100, half_w = 32, half_h = 32, layer = LAYER_AIR, hit_class = HIT_NONE,
+      drop_small = 0, drop_big = 0, death_sound = 0;
 };
 // Defaults, state 2, then the given values (hp_max = hp, sprite = kind).
 void start_enemy(ObjectPool& e, int s, const EnemyStart& v);
+// The same with the slot's own type's starting values from the type table.
+void start_enemy(ObjectPool& e, int s);
+// The values alone (hp_max = hp), over whatever the slot holds.
+void give_values(ObjectPool& e, int s, const EnemyStart& v);
 
 // The ship's position.
 int ship_x(const WorldPools& w);
@@ -68,6 +80,14 @@ void animate(ObjectPool& e, int s, int period, int frames);
 void home(int& v, int& a, int pos, int target, int step, int limit);
 // The weave: v += a * step, a negated once |v| passes the limit.
 void weave(int& v, int& a, int step, int limit);
+
+// A part its carrier makes itself rather than through the child creation: the first free slot
+// from `first`, the common defaults, kind, sprite and the type's own starting values (state 0
+// until the carrier sets it); -1 when the pool is full from there on.
+int make_part(ObjectPool& e, int first, int kind);
+// The place in its parent's children list a child was made for (the child creation's index).
+inline int32_t& child_index(ObjectPool& e, int s) { return e.reg83[s]; }
+inline const int32_t& child_index(const ObjectPool& e, int s) { return e.reg83[s]; }
 
 // Trains: the slot's record copied into the first free slot from slot 0 (children lists
 // aside); -1 when the pool is full (the copy is skipped).

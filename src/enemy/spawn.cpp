@@ -6,6 +6,7 @@
 #include "base/mathutil.h"
 #include "base/sound.h"
 #include "enemy/framework.h"
+#include "enemy/stage_types.h"
 #include "player/aim.h"
 #include "player/primitives.h"
 #include "world/map.h"
@@ -14,130 +15,9 @@
 
 namespace q4 {
 
-namespace {
-struct CodeRow {
-  int code, type, first_slot;
-};
-constexpr CodeRow code_table[] = {
-    {0, 0, 0},       {1, 1, 0},       {2, 3, 0},       {16, 88, 0},     {17, 97, 0},
-    {19, 103, 128},  {20, 102, 0},    {21, 110, 128},  {22, 124, 128},  {23, 129, 128},
-    {32, 91, 0},     {33, 115, 128},  {34, 122, 128},  {35, 131, 128},  {36, 51, 0},
-    {37, 52, 0},     {38, 54, 128},   {39, 66, 128},   {112, 200, 128}, {113, 232, 128},
-    {114, 250, 128}, {115, 270, 64},  {116, 290, 64},  {117, 300, 64},  {128, 8, 0},
-    {129, 10, 0},    {130, 11, 0},    {131, 13, 0},    {132, 14, 0},    {133, 15, 0},
-    {134, 16, 0},    {144, 18, 0},    {161, 12, 0},    {162, 24, 0},    {163, 25, 0},
-    {164, 43, 64},   {165, 55, 64},   {176, 32, 96},   {177, 29, 96},   {178, 27, 96},
-    {179, 35, 128},  {180, 42, 128},  {240, 488, 0},   {241, 489, 0},   {242, 490, 64},
-    {243, 493, 0},   {244, 494, 64},
-};
-
-// Starting values a child gets from the creation itself. dx, dy: pixels from the parent.
-struct ChildRow {
-  int type, state, hp, points, half_w, half_h, layer, hit_class, drop_small, drop_big,
-      death_sound, dx = 0, dy = 0;  // rows that leave dx, dy out sit on the parent
-};
-constexpr ChildRow child_table[] = {
-    // Escorts and vehicles.
-    {2, 2, 32, 500, 32, 32, 4, 10, 1, 0, 11, 0, 0},
-    {13, 2, 180, 1000, 32, 32, 3, 2, 3, 0, 12, 0, 0},
-    {14, 2, 64, 500, 32, 32, 3, 2, 0, 0, 11, 0, 0},
-    // Parts of other stages' enemies whose starting values are fixed.
-    {50, 1, 120, 20000, 8, 8, 3, 1, 0, 0, 11, 0, 0},
-    {61, 1, 3500, 20000, 144, 192, 4, 1, 8, 1, 13, 0, 0},
-    {98, 1, 1000, 80000, 32, 48, 4, 10, 5, 1, 13, 0, 0},
-    {111, 1, 200, 100000, 48, 48, 3, 1, 2, 1, 12, 0, 0},
-    {132, 1, 4000, 70000, 28, 28, 4, 10, 10, 1, 12, 0, 0},
-    {233, 1, 1400, 150000, 32, 64, 4, 1, 10, 3, 13, 0, 0},
-    {284, 1, 100000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    {285, 1, 100000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    {286, 1, 100000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    {301, 1, 18000, 100000, 96, 128, 4, 1, 8, 1, 13, 0, 0},
-    {302, 1, 18000, 100000, 96, 128, 4, 1, 8, 1, 13, 0, 0},
-    {305, 1, 30, 100, 32, 32, 4, 1, 0, 0, 12, 0, 0},
-    {496, 1, 2500, 300000, 16, 16, 4, 1, 8, 1, 12, 0, 0},
-    {497, 1, 2500, 300000, 16, 16, 4, 1, 8, 1, 12, 0, 0},
-    // End boss 200's parts and the escape craft.
-    {201, 1, 1500, 20000, 48, 48, 4, 1, 4, 1, 13, 0, 34},
-    {202, 1, 3000, 30000, 96, 48, 4, 10, 4, 1, 13, 0, -56},
-    {203, 1, 2000, 10000, 64, 32, 4, 10, 2, 0, 13, 0, 164},
-    {204, 1, 1000, 5000, 64, 64, 4, 10, 1, 0, 13, 0, -64},
-    {205, 1, 2000, 8000, 48, 32, 4, 10, 2, 0, 13, 0, 64},
-    {206, 1, 10000, 50000, 32, 32, 4, 10, 8, 1, 13, 0, 0},
-    {207, 1, 1500, 5000, 48, 48, 4, 10, 1, 0, 13, 0, 0},
-    {208, 1, 1500, 5000, 48, 48, 4, 10, 1, 0, 13, 0, 0},
-    {209, 1, 10000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    {210, 1, 10000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    {211, 1, 2000, 20000, 48, 48, 4, 1, 4, 1, 13, 0, -24},
-    {212, 1, 1000, 0, 32, 32, 4, 1, 0, 0, 13, 0, 0},
-    // Stage 2: parts of the ground units (their carriers seat them).
-    {.type = 28, .state = 1, .hp = 300, .points = 2000, .half_w = 24, .half_h = 24, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // sea battery's twin gun
-    {.type = 30, .state = 1, .hp = 500, .points = 3000, .half_w = 32, .half_h = 32, .layer = 3,
-     .hit_class = 2, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // gunboat's deck gun
-    {.type = 31, .state = 1, .hp = 150, .points = 1000, .half_w = 16, .half_h = 16, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // gunboat's radar mast
-    {.type = 33, .state = 1, .hp = 400, .points = 3000, .half_w = 48, .half_h = 32, .layer = 3,
-     .hit_class = 1, .drop_small = 2, .drop_big = 0, .death_sound = 12},  // submarine's missile hatches
-    {.type = 34, .state = 1, .hp = 120, .points = 1000, .half_w = 16, .half_h = 24, .layer = 3,
-     .hit_class = 1, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // missiles in their tubes
-    // Stage 2: mid-stage boss 35's parts and ミラ's escape craft (also from 242).
-    {.type = 36, .state = 1, .hp = 800, .points = 5000, .half_w = 32, .half_h = 32, .layer = 3,
-     .hit_class = 1, .drop_small = 3, .drop_big = 0, .death_sound = 13},  // main turrets
-    {.type = 37, .state = 1, .hp = 1200, .points = 10000, .half_w = 44, .half_h = 56, .layer = 3,
-     .hit_class = 2, .drop_small = 4, .drop_big = 1, .death_sound = 13},  // armoured bridge
-    {.type = 38, .state = 1, .hp = 300, .points = 2000, .half_w = 16, .half_h = 16, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // fire-control radar
-    {.type = 39, .state = 1, .hp = 300, .points = 2000, .half_w = 20, .half_h = 20, .layer = 3,
-     .hit_class = 2, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // mine mortars
-    {.type = 40, .state = 1, .hp = 30, .points = 100, .half_w = 12, .half_h = 12, .layer = 3,
-     .hit_class = 2, .drop_small = 0, .drop_big = 0, .death_sound = 11},  // sea mines
-    {.type = 41, .state = 1, .hp = 1000, .points = 0, .half_w = 32, .half_h = 32, .layer = 4,
-     .hit_class = 1, .drop_small = 0, .drop_big = 0, .death_sound = 13},  // escape craft, kept full
-    // Stage 2: the air convoy's craft.
-    {.type = 90, .state = 1, .hp = 30, .points = 300, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 0, .drop_big = 0, .death_sound = 11},  // drone
-    {.type = 99, .state = 1, .hp = 120, .points = 2000, .half_w = 24, .half_h = 48, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // escort gunship
-    {.type = 100, .state = 1, .hp = 600, .points = 20000, .half_w = 48, .half_h = 64, .layer = 4,
-     .hit_class = 10, .drop_small = 3, .drop_big = 1, .death_sound = 13},  // drone tender
-    {.type = 101, .state = 1, .hp = 400, .points = 10000, .half_w = 48, .half_h = 48, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 1, .death_sound = 13},  // bomber
-    // Stage 2: end boss 232's parts, its second form 242 and that one's parts.
-    {.type = 234, .state = 1, .hp = 2000, .points = 30000, .half_w = 64, .half_h = 64, .layer = 4,
-     .hit_class = 1, .drop_small = 6, .drop_big = 1, .death_sound = 14},  // bow armour
-    {.type = 235, .state = 1, .hp = 500, .points = 5000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // nacelle turrets
-    {.type = 236, .state = 1, .hp = 240, .points = 3000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // escort drones
-    {.type = 237, .state = 1, .hp = 120, .points = 1000, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 11},  // rocket pods
-    {.type = 238, .state = 1, .hp = 800, .points = 8000, .half_w = 24, .half_h = 24, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // bow cannon
-    {.type = 239, .state = 1, .hp = 400, .points = 4000, .half_w = 16, .half_h = 16, .layer = 4,
-     .hit_class = 10, .drop_small = 1, .drop_big = 0, .death_sound = 12},  // plasma lens
-    {.type = 240, .state = 1, .hp = 600, .points = 5000, .half_w = 24, .half_h = 32, .layer = 4,
-     .hit_class = 10, .drop_small = 2, .drop_big = 0, .death_sound = 13},  // warhead racks
-    {.type = 241, .state = 1, .hp = 2000, .points = 20000, .half_w = 64, .half_h = 40, .layer = 4,
-     .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 13},  // bridge tower
-    {.type = 242, .state = 1, .hp = 5000, .points = 100000, .half_w = 64, .half_h = 64, .layer = 4,
-     .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = 14},  // core craft, the second form
-    {.type = 243, .state = 1, .hp = 4000, .points = 10000, .half_w = 64, .half_h = 48, .layer = 4,
-     .hit_class = 1, .drop_small = 16, .drop_big = 1, .death_sound = 14},  // gun jaw
-    {.type = 244, .state = 1, .hp = 900, .points = 20000, .half_w = 32, .half_h = 32, .layer = 4,
-     .hit_class = 10, .drop_small = 4, .drop_big = 0, .death_sound = 13},  // emitters
-};
-
-const ChildRow* child_row(int type) {
-  for (const ChildRow& r : child_table)
-    if (r.type == type) return &r;
-  return nullptr;
-}
-}  // namespace
-
 SpawnCode spawn_code(int code) {
-  for (const CodeRow& r : code_table)
-    if (r.code == code) return {r.type, r.first_slot};
-  return {0, 0};
+  const TypeRow* r = code_row(code);
+  return r ? SpawnCode{r->kind, r->first_slot} : SpawnCode{0, 0};
 }
 
 void map_spawn_step(ObjectPool& e) {
@@ -189,21 +69,15 @@ int spawn_child_enemy(ObjectPool& pool, int child_type, int parent, int directio
   pool.y[s] = pool.y[parent];
   pool.parent[s] = parent;
   pool.group[s] = pool.group[parent];
-  pool.reg83[s] = child_index;
+  q4::child_index(pool, s) = child_index;
   if (child_index >= 0 && child_index < CHILD_SLOTS) pool.children[parent][child_index] = s;
-  if (const ChildRow* r = child_row(child_type)) {
-    pool.state[s] = r->state;
-    pool.hp[s] = pool.hp_max[s] = r->hp;
-    pool.points[s] = r->points;
-    pool.half_w[s] = r->half_w;
-    pool.half_h[s] = r->half_h;
-    pool.layer[s] = r->layer;
-    pool.hit_class[s] = r->hit_class;
-    pool.drop_small[s] = r->drop_small;
-    pool.drop_big[s] = r->drop_big;
-    pool.death_sound[s] = r->death_sound;
-    pool.tx[s] = r->dx * PX;
-    pool.ty[s] = r->dy * PX;
+  const TypeRow* row = type_row(child_type);
+  if (row && row->child.state != STATE_FREE) {
+    const ChildStart& c = row->child;
+    pool.state[s] = c.state;
+    give_values(pool, s, c.values);
+    pool.tx[s] = c.dx * PX;
+    pool.ty[s] = c.dy * PX;
     pool.x[s] += pool.tx[s];
     pool.y[s] += pool.ty[s];
   }

@@ -1,16 +1,13 @@
-// The enemy types of stage 2, the frozen harbour (and the few created types other stages
-// leave without a behaviour): the harbour's craft with their guns, the air convoy, mid-stage
-// boss 35 (the cruiser TRIDENT) and end boss 232 (the sea fortress LEVIATHAN) with its second
-// form. Where each part sits: bosses/stage2_parts.h.
+// The enemy types of stage 2, the frozen harbour: the harbour's craft with their guns, the air
+// convoy, mid-stage boss 35 (the cruiser TRIDENT) and end boss 232 (the sea fortress LEVIATHAN)
+// with its second form. Their rows: types/stage2_table.cpp; where each part sits:
+// bosses/stage2_parts.h.
 #pragma once
 
 #include "enemy/framework.h"
 #include "world/pools.h"
 
 namespace q4 {
-
-// The behaviour of a type built here; nullptr for any other type.
-Behaviour stage2_behaviour(int kind);
 
 // The harbour's craft (types/stage2_ground.cpp).
 void type_16_mortar_pit(const WorldPools& w, int s);

@@ -5,7 +5,7 @@
 
 namespace q4 {
 
-// Fliers (types_air.cpp).
+// Fliers (types/stage1_air.cpp).
 void type_0_line_of_fliers(const WorldPools& w, int s);
 void type_1_snake_leader(const WorldPools& w, int s);
 void type_2_snake_escort(const WorldPools& w, int s);
@@ -18,7 +18,7 @@ void type_102_missile_carrier(const WorldPools& w, int s);
 void type_88_pod_carrier(const WorldPools& w, int s);
 void type_89_carrier_pod(const WorldPools& w, int s);
 
-// Ground enemies (types_ground.cpp).
+// Ground enemies (types/stage1_ground.cpp).
 void type_8_vehicle(const WorldPools& w, int s);
 void type_9_turret(const WorldPools& w, int s);
 void type_10_fixed_mount(const WorldPools& w, int s);
@@ -31,7 +31,7 @@ void type_18_mine_pod(const WorldPools& w, int s);
 void type_24_emplacement(const WorldPools& w, int s);
 void type_42_hangar(const WorldPools& w, int s);
 
-// Shootable projectiles 480..487 (types_missile.cpp).
+// Shootable projectiles 480..487 (types/missile.cpp).
 void type_480_missile(const WorldPools& w, int s);
 
 // Mid-stage boss 91 and its wing guns (boss_91.cpp).

@@ -6,15 +6,16 @@
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
-#include "screens/key_config.h"
+#include "screens/config_menu.h"
+#include "screens/manual.h"
 #include "screens/ranking_screens.h"
 #include "screens/replay_menus.h"
 #include "world/stats.h"
 
 namespace q4 {
 
-TitleScreens title_screens{replay_load_menu, key_config_menu, ranking_menu_screen, upload_screen,
-                           nullptr};
+TitleScreens title_screens{replay_load_menu, config_menu, ranking_menu_screen, upload_screen,
+                           show_manual};
 
 namespace {
 enum TitleItem : int { ITEM_START, ITEM_REPLAY, ITEM_CONFIG, ITEM_RANKING, ITEM_UPLOAD,

@@ -16,8 +16,8 @@ enum TitleChoice : int {
 
 // Screens the title opens. Each takes the shared menu and returns its value; only the replay
 // load menu's value is used (TITLE_PLAY_REPLAY ends the title). An empty entry returns at
-// once. Defaults: the replay load menu, the key configuration (until the config menu
-// exists), the ranking menu, the upload; the manual is empty until it exists.
+// once. Defaults: the replay load menu, the config menu, the ranking menu, the upload, the
+// manual.
 using MenuScreen = int (*)(GameMenu&);
 struct TitleScreens {
   MenuScreen replay_load;

@@ -37,10 +37,18 @@ void apply_character_attributes(int character) {
 }
 
 void reset_for_new_game() {
+  // Stage resets keep some of the pools' words (children lists, group numbers, slots left
+  // behind); a new game must start from the pools a fresh program has, or its replay would not
+  // reproduce it there. Only the loaded sprite sets and the slot counts stay.
+  for (ObjectPool& p : pools) {
+    static ObjectPool keep;
+    std::memcpy(keep.sprite_table, p.sprite_table, sizeof keep.sprite_table);
+    const int32_t slots = p.slot_count;
+    std::memset(&p, 0, sizeof p);
+    std::memcpy(p.sprite_table, keep.sprite_table, sizeof keep.sprite_table);
+    p.slot_count = slots;
+  }
   reset_pool(player_pool);
-  // Stage resets keep the enemies' children lists; a new game must not inherit them from the
-  // last one, or its replay would not reproduce it in a fresh program.
-  for (ObjectPool& p : pools) std::memset(p.children, 0, sizeof p.children);
   for (int w : {16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 29, 30, 32, 33, 34, 35, 37, 38})
     GameStats[w] = 0;
   GameStats[EXTEND_STEP] = 1000000;

@@ -230,11 +230,15 @@ step "ranking browsed"
 
 # ---- rebind bomb to button 3 (C) ----
 press "$WIN" Down Down z                        # "ｺﾝﾌｨｸﾞ"
+wait_screen "$WIN" 10 "the config menu" is_config_menu || fail "no config menu"
+press "$WIN" Down Down Down Down z              # "ｷｰｺﾝﾌｨｸﾞ"
 wait_screen "$WIN" 10 "the key configuration" is_key_config || fail "no key configuration"
 press "$WIN" Down Down c                        # on "ﾎﾞﾑ"
 sleep 0.3; shot "$WIN" "$WORK/frame.png"; keep_shot 17_key_config
 press "$WIN" Up Up z                            # "ﾓﾄﾞﾙ"
-wait_screen "$WIN" 10 "the title after the key configuration" is_title || fail "no title after the key configuration"
+wait_screen "$WIN" 10 "the config menu after the key configuration" is_config_menu || fail "no config menu after the key configuration"
+press "$WIN" Up z                               # "ﾓﾄﾞﾙ" (cancel is button 3 now)
+wait_screen "$WIN" 10 "the title after the config menu" is_title || fail "no title after the config menu"
 KEYS=$SAVE/key.dat
 [ "$(size "$KEYS")" -eq 32 ] || fail "key.dat is $(size "$KEYS") bytes"
 expected_keys="16 64 64 128 256 512 1024 2048"
@@ -248,6 +252,8 @@ wait_exit 10 || fail "Esc did not end the game with status 0"
 boot
 keep_shot 18_title_restarted
 press "$WIN" Down Down z
+wait_screen "$WIN" 10 "the config menu after the restart" is_config_menu || fail "no config menu"
+press "$WIN" Down Down Down Down z
 wait_screen "$WIN" 10 "the key configuration after the restart" is_key_config || fail "no key configuration"
 sleep 0.5; shot "$WIN" "$WORK/frame.png"; keep_shot 19_key_config_restarted
 # With the cursor on "ﾓﾄﾞﾙ" the three numbers are drawn alike: bomb must now read as rapid fire does.
@@ -259,7 +265,9 @@ shot_vs_rapid=$(differ 316 380)
 [ "$bomb_vs_rapid" = "0" ] || fail "bomb's number differs from rapid fire's ($bomb_vs_rapid pixels)"
 [ "$shot_vs_rapid" != "0" ] || fail "shot's number reads like rapid fire's"
 press "$WIN" z
-wait_screen "$WIN" 10 "the title" is_title || fail "no title after the key configuration"
+wait_screen "$WIN" 10 "the config menu" is_config_menu || fail "no config menu after the key configuration"
+press "$WIN" Up z                               # "ﾓﾄﾞﾙ"
+wait_screen "$WIN" 10 "the title" is_title || fail "no title after the config menu"
 press "$WIN" Escape
 wait_exit 10 || fail "Esc did not end the game with status 0"
 [ "$(keys)" = "$expected_keys" ] || fail "key.dat after the restart holds $(keys)"

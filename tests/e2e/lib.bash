@@ -168,3 +168,7 @@ keep_shot() { [ -z "${SHOT_DIR:-}" ] || cp "$WORK/frame.png" "$SHOT_DIR/$1.png";
 
 # le32 FILE OFFSET: the little-endian signed 32-bit integer at OFFSET
 le32() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
+
+# is_config_menu FILE: the config menu's play statistics, white at the bottom of the play column
+# (the title and the key configuration have nothing bright there)
+is_config_menu() { [ "$(bright_pixels "$1" 132 450 200 28)" -gt 100 ]; }

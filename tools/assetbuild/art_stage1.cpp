@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "art_stage_kit.h"
+#include "enemy/bosses/boss_200_mounts.h"
 
 namespace q4::assets {
 using namespace art;
@@ -242,8 +243,14 @@ void midboss(const GeneratorCell& c) {
 // ---------------------------------------------------------------- end boss 200 "BASTION"
 
 // Each part is drawn in the assembled machine's coordinates: the boss centre is (0, 0) and
-// a part image shows the machine around its own centre (ox, oy). The parts share one outline
-// width and light, so together they read as one craft.
+// a part image shows the machine around its own mount (boss_200_mounts.h, which the fight
+// reads too). The parts share one outline width and light, so together they read as one craft.
+namespace mounts = q4::boss_200;
+// The plates drawn in place on the machine are drawn around these points of it.
+static_assert(mounts::machine_x(201) == 0 && mounts::machine_y(201) == 34, "keel picture: around (0, 34)");
+static_assert(mounts::machine_x(211) == 0 && mounts::machine_y(211) == 10, "keel shield picture: around (0, 10)");
+static_assert(mounts::machine_x(202) == 0 && mounts::machine_y(202) == -56, "deck picture: around (0, -56)");
+static_assert(mounts::machine_x(203) == 0 && mounts::machine_y(203) == 108, "lower hull picture: around (0, 108)");
 struct BossDraw {
   cairo_t* cr;
   int frame;
@@ -258,7 +265,7 @@ void core_orb(cairo_t* cr, double x, double y, double r, int frame, Col c = kCri
   eye(cr, x, y, r, c, frame);
 }
 
-void boss_body(cairo_t* cr, int f) {  // 200: the spine, 192 x 384 around (0, 0)
+void boss_body(cairo_t* cr, int f) {  // 200 fortress: the spine, 192 x 384 around (0, 0)
   for (double s : {-1.0, 1.0}) flame_up(cr, s * 40, -150, 12, 36, f);
   plate(cr, {0.0, -0.86, 0.62, -0.82, 0.7, -0.5, 0.5, 0.0, 0.62, 0.6, 0.3, 0.96, 0.0, 0.99}, 96, 192, 0, 0,
         kHullDark, BossDraw::line);
@@ -279,7 +286,7 @@ void boss_body(cairo_t* cr, int f) {  // 200: the spine, 192 x 384 around (0, 0)
   core_orb(cr, 0, -54, 22, f);  // above the collar of part 211
 }
 
-void boss_ram(cairo_t* cr, int f) {  // 201: the ram cannon under the core, 64 x 128 around (0, 34)
+void boss_keel(cairo_t* cr, int f) {  // 201 keel: the ram cannon under the core, 64 x 128 around (0, 34)
   plate(cr, {0.0, -0.45, 0.8, -0.4, 0.6, 0.5, 0.3, 0.6, 0.0, 0.62}, 32, 64, 0, 34, kHull, BossDraw::line);
   barrel(cr, 0, 40, 0, 1, 56, 16, 1.6);
   cairo_rectangle(cr, -12, 52, 24, 4);
@@ -288,7 +295,7 @@ void boss_ram(cairo_t* cr, int f) {  // 201: the ram cannon under the core, 64 x
   eye(cr, 0, 18, 5, kCrimson, f);
 }
 
-void boss_collar(cairo_t* cr, int f) {  // 211: armour collar over the ram, 128 x 64 around (0, 10)
+void boss_keel_shield(cairo_t* cr, int f) {  // 211 keel shield: armour collar over the keel, 128 x 64 around (0, 10)
   plate(cr, {0.0, -0.65, 0.8, -0.55, 0.98, 0.1, 0.7, 0.85, 0.0, 0.7}, 64, 32, 0, 10, kHullLight, BossDraw::line);
   for (double s : {-1.0, 1.0}) {
     cairo_rectangle(cr, s * 44 - 6, 2, 12, 14);
@@ -300,7 +307,7 @@ void boss_collar(cairo_t* cr, int f) {  // 211: armour collar over the ram, 128 
   (void)f;
 }
 
-void boss_wings(cairo_t* cr, int f) {  // 202: wing deck with an open saddle, 384 x 256 around (0, -56)
+void boss_deck(cairo_t* cr, int f) {  // 202 battery deck: wings with an open saddle, 384 x 256 around (0, -56)
   for (double s : {-1.0, 1.0}) {
     cairo_save(cr);
     cairo_scale(cr, s, 1);
@@ -327,7 +334,7 @@ void boss_wings(cairo_t* cr, int f) {  // 202: wing deck with an open saddle, 38
   for (double s : {-1.0, 1.0}) eye(cr, s * 172, -100, 6, kCrimson, f);
 }
 
-void boss_turret(cairo_t* cr, int f, double ox, double oy) {  // 204: twin cannon, 192 x 192
+void boss_deck_gun(cairo_t* cr, int f, double ox, double oy) {  // 204 deck gun: twin cannon, 192 x 192
   cairo_arc(cr, ox, oy, 62, 0, 2 * M_PI);
   fill_shaded(cr, kHullDark, ox - 62, oy - 62, ox + 62, oy + 62);
   outline(cr, BossDraw::line);
@@ -339,7 +346,7 @@ void boss_turret(cairo_t* cr, int f, double ox, double oy) {  // 204: twin canno
   eye(cr, ox, oy, 12, kCrimson, f);
 }
 
-void boss_prow(cairo_t* cr, int f) {  // 203: the lower hull, 256 x 192 around (0, 108)
+void boss_lower_hull(cairo_t* cr, int f) {  // 203 lower hull (prow), 256 x 192 around (0, 108)
   plate(cr, {0.2, -0.95, 0.62, -0.9, 0.98, -0.3, 0.9, 0.5, 0.46, 0.95, 0.0, 0.86, 0.0, 0.35, 0.2, -0.4},
         128, 96, 0, 108, kHull, BossDraw::line);
   for (double s : {-1.0, 1.0}) {
@@ -357,7 +364,7 @@ void boss_prow(cairo_t* cr, int f) {  // 203: the lower hull, 256 x 192 around (
   for (double s : {-1.0, 1.0}) eye(cr, s * 70, 24, 6, kCrimson, f);
 }
 
-void boss_claw(cairo_t* cr, int f, double ox, double oy) {  // 205: side gun, 128 x 128
+void boss_hull_cannon(cairo_t* cr, int f, double ox, double oy) {  // 205 hull cannon: side gun, 128 x 128
   plate(cr, {0.0, -0.8, 0.7, -0.6, 0.8, 0.2, 0.4, 0.8, 0.0, 0.9}, 58, 58, ox, oy, kHull, BossDraw::line);
   barrel(cr, ox, oy + 10, 0, 1, 52, 12, 1.6);
   cairo_rectangle(cr, ox - 28, oy - 20, 56, 6);
@@ -366,7 +373,7 @@ void boss_claw(cairo_t* cr, int f, double ox, double oy) {  // 205: side gun, 12
   eye(cr, ox, oy - 30, 7, kCrimson, f);
 }
 
-void boss_cradle(cairo_t* cr, int f, bool open) {  // 206: the reactor cradle, 256 x 192
+void boss_core_drone(cairo_t* cr, int f, bool open) {  // 206 core drone: the reactor cradle, 256 x 192
   cairo_arc(cr, 0, 0, 86, 0, 2 * M_PI);
   fill_shaded(cr, kHullDark, -86, -86, 86, 86);
   outline(cr, BossDraw::line);
@@ -384,7 +391,7 @@ void boss_cradle(cairo_t* cr, int f, bool open) {  // 206: the reactor cradle, 2
   if (open) glow(cr, 0, 0, 80, with_alpha(kGlow, 0.35));
 }
 
-void boss_arm(cairo_t* cr, int f) {  // 207, 209: piston arm, 64 x 128
+void boss_drone_arm(cairo_t* cr, int f) {  // 207 drone arm, also 209 drone lance: piston arm, 64 x 128
   rounded_rect(cr, -14, -56, 28, 112, 10);
   fill_shaded(cr, kHull, -14, -56, 14, 56);
   outline(cr, BossDraw::line);
@@ -399,7 +406,7 @@ void boss_arm(cairo_t* cr, int f) {  // 207, 209: piston arm, 64 x 128
   eye(cr, 0, 0, 4, kCrimson, f);
 }
 
-void boss_hand(cairo_t* cr, int f) {  // 208: three-fingered grab with a gun, 128 x 128
+void boss_arm_claw(cairo_t* cr, int f) {  // 208 arm claw: three-fingered grab with a gun, 128 x 128
   for (int k = -1; k <= 1; ++k) {
     cairo_save(cr);
     cairo_rotate(cr, k * 0.6);
@@ -415,7 +422,7 @@ void boss_hand(cairo_t* cr, int f) {  // 208: three-fingered grab with a gun, 12
   eye(cr, 0, -6, 7, kCrimson, f);
 }
 
-void boss_shield(cairo_t* cr, int f) {  // 210: rotating shield disc, 192 x 192
+void boss_lance_head(cairo_t* cr, int f) {  // 210 lance head: rotating shield disc, 192 x 192
   cairo_arc(cr, 0, 0, 88, 0, 2 * M_PI);
   fill_shaded(cr, kHullDark, -88, -88, 88, 88);
   outline(cr, BossDraw::line);
@@ -433,36 +440,50 @@ void boss_shield(cairo_t* cr, int f) {  // 210: rotating shield disc, 192 x 192
   eye(cr, 0, 0, 12, hex("#ff4060"), f);
 }
 
+// The whole machine as it fights: every part on the ship at its mount.
+void boss_assembled(cairo_t* cr, int f) {
+  boss_body(cr, f);
+  boss_keel(cr, f);
+  boss_keel_shield(cr, f);
+  boss_lower_hull(cr, f);
+  for (int side : {-1, 1}) boss_hull_cannon(cr, f, mounts::machine_x(205, side), mounts::machine_y(205));
+  boss_deck(cr, f);
+  for (int side : {-1, 1}) boss_deck_gun(cr, f, mounts::machine_x(204, side), mounts::machine_y(204));
+}
+
+// A cell's `part` is the part's name in boss_200_mounts.h; the plates drawn in place are moved
+// so that their mount is the cell centre.
 void boss(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
-  const std::string part = word(c, "part", "body");
-  // Every part is drawn around the cell centre.
+  const std::string part = word(c, "part", "fortress");
+  int kind = 0;
+  for (const mounts::PartMount& m : mounts::parts)
+    if (part == m.name) kind = m.kind;
   cairo_save(cr);
   cairo_translate(cr, c.width / 2.0, c.height / 2.0);
   const int f = c.frame;
-  if (part == "body") boss_body(cr, f);
-  else if (part == "ram") { cairo_translate(cr, 0, -34); boss_ram(cr, f); }
-  else if (part == "collar") { cairo_translate(cr, 0, -10); boss_collar(cr, f); }
-  else if (part == "wings") { cairo_translate(cr, 0, 56); boss_wings(cr, f); }
-  else if (part == "turret") boss_turret(cr, f, 0, 0);
-  else if (part == "prow") { cairo_translate(cr, 0, -108); boss_prow(cr, f); }
-  else if (part == "claw") boss_claw(cr, f, 0, 0);
-  else if (part == "cradle") boss_cradle(cr, f, c.params.number("open", 0) != 0);
-  else if (part == "arm") boss_arm(cr, f);
-  else if (part == "hand") boss_hand(cr, f);
-  else if (part == "shield") boss_shield(cr, f);
-  else if (part == "assembled") {  // review only: the machine put together
-    const double k = c.params.number("scale", 0.5);
-    cairo_scale(cr, k, k);
-    boss_body(cr, f);
-    boss_ram(cr, f);
-    boss_collar(cr, f);
-    boss_prow(cr, f);
-    for (double s : {-1.0, 1.0}) boss_claw(cr, f, s * 88, 172);
-    boss_wings(cr, f);
-    for (double s : {-1.0, 1.0}) boss_turret(cr, f, s * 112, -120);
-  } else if (c.params.errors) {
-    c.params.errors->push_back("stage1_boss: unknown part '" + part + "'");
+  if (kind == 201 || kind == 211 || kind == 202 || kind == 203)
+    cairo_translate(cr, -mounts::machine_x(kind), -mounts::machine_y(kind));
+  switch (kind) {
+    case 200: boss_body(cr, f); break;
+    case 201: boss_keel(cr, f); break;
+    case 211: boss_keel_shield(cr, f); break;
+    case 202: boss_deck(cr, f); break;
+    case 203: boss_lower_hull(cr, f); break;
+    case 204: boss_deck_gun(cr, f, 0, 0); break;
+    case 205: boss_hull_cannon(cr, f, 0, 0); break;
+    case 206: boss_core_drone(cr, f, c.params.number("open", 0) != 0); break;
+    case 207: case 209: boss_drone_arm(cr, f); break;
+    case 208: boss_arm_claw(cr, f); break;
+    case 210: boss_lance_head(cr, f); break;
+    default:
+      if (part == "assembled") {  // review only
+        const double k = c.params.number("scale", 0.5);
+        cairo_scale(cr, k, k);
+        boss_assembled(cr, f);
+      } else if (c.params.errors) {
+        c.params.errors->push_back("stage1_boss: unknown part '" + part + "'");
+      }
   }
   cairo_restore(cr);
 }
@@ -485,18 +506,18 @@ void cutin(const GeneratorCell& c) {
       cairo_translate(cr, -64, -96);
       midboss(body);
     } else if (who == "core") {
-      boss_cradle(cr, 1, true);
+      boss_core_drone(cr, 1, true);
       for (double s : {-1.0, 1.0}) {
         cairo_save(cr);
         cairo_translate(cr, s * 150, 40);
-        boss_shield(cr, 1);
+        boss_lance_head(cr, 1);
         cairo_restore(cr);
       }
     } else {
       boss_body(cr, 0);
-      boss_prow(cr, 0);
-      boss_wings(cr, 0);
-      for (double s : {-1.0, 1.0}) boss_turret(cr, 0, s * 112, -120);
+      boss_lower_hull(cr, 0);
+      boss_deck(cr, 0);
+      for (int side : {-1, 1}) boss_deck_gun(cr, 0, mounts::machine_x(204, side), mounts::machine_y(204));
     }
   });
 }

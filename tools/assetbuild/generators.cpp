@@ -116,6 +116,7 @@ void register_builtin_generators() {
   register_effect_generators();
   register_ui_generators();
   register_picture_generators();
+  register_reward_generators();
   register_stage1_generators();
   register_story_generators();
   register_stage2_generators();

@@ -45,6 +45,8 @@ void register_sprite_generators();
 void register_effect_generators();
 void register_ui_generators();
 void register_picture_generators();
+// The CG rewards and the manual's page of pilots (art_rewards.cpp).
+void register_reward_generators();
 // Stage 1's tiles, enemies, bosses and cut-ins (art_stage1*.cpp).
 void register_stage1_generators();
 // The story scenes' screen and pictures, the staff roll's cards and strips (art_story.cpp).

@@ -77,7 +77,7 @@ bool write_depfile(const BuildContext& ctx, const std::string& path) {
 
 int run(int argc, char** argv) {
   BuildContext ctx;
-  std::string preview_dir, depfile, edition = "all-ages";
+  std::string preview_dir, depfile, edition = "full";
   std::vector<std::string> targets;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

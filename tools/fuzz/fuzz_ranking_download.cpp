@@ -16,6 +16,7 @@
 #include "records/net_ranking_client.h"
 #include "records/ranking.h"
 #include "records/save_files.h"
+#include "screens/ranking_screens.h"
 
 using namespace q4;
 

@@ -108,8 +108,7 @@ void type_35_cruiser(const WorldPools& w, int s) {
   int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 2000, .points = 20000, .half_w = 64, .half_h = 80, .layer = 3,
-                         .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOSS_DOWN});
+      start_enemy(e, s);
       e.y[s] = START_Y;
       e.angle[s] = e.draw_angle[s] = ANGLE_RIGHT;
       new_group(e, s);

@@ -9,6 +9,8 @@
 #include "base/mathutil.h"
 #include "base/sound.h"
 #include "enemy/boss.h"
+#include "enemy/bosses/boss_200_mounts.h"
+#include "enemy/bosses/boss_script.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
 #include "enemy/spawn.h"
@@ -19,58 +21,99 @@
 namespace q4 {
 
 namespace {
-// Children of the ship.
-constexpr int KEEL = 0, DECK = 1, DRONE = 2, ESCAPE = 3;
-// What the ship has seen of its parts (reg20 bits), kept so that an event is not lost once
-// the part that made it has gone.
+using boss_200::part;
+
+enum ShipChild : int { KEEL = 0, DECK = 1, DRONE = 2, ESCAPE = 3 };
+enum ShipPhase : int {
+  ARRIVAL = 0, DECK_FIGHT = 1, CLIMB = 2, DRONE_FIGHT = 3, SPIRALS = 4, STARS = 5, LAST_STAND = 6,
+};
+
+constexpr PhaseRow phases[] = {
+    {ARRIVAL, PhaseEnd::AGE, 301, DECK_FIGHT},
+    // The battery deck 202 breaks (its phase 1): hit points refilled, the core drone 206 sent down.
+    {DECK_FIGHT, PhaseEnd::PART, 0, CLIMB},
+    {CLIMB, PhaseEnd::PART, 0, DRONE_FIGHT},        // the drone withdraws (its phase 2)
+    {DRONE_FIGHT, PhaseEnd::PART, 0, SPIRALS},      // the drone is spent (its phase 5), after DRONE_FIGHT_LEAST
+    // A part of the deck starts dying: the others go down with it and the deck is laid open.
+    {SPIRALS, PhaseEnd::PART, 0, STARS},
+    {STARS, PhaseEnd::PART, 0, LAST_STAND},         // the deck starts dying
+    // The covers open one after another (keel shield 211, keel 201, the ship); shot down: the
+    // boss death sequence.
+    {LAST_STAND, PhaseEnd::NEVER, 0, LAST_STAND},
+};
+constexpr int DRONE_FIGHT_LEAST = 601;  // frames the ship stays back while the drone fights
+
+constexpr StoryBeat beats[] = {
+    {ARRIVAL, 0, Cue::LINE_ABOVE, 4},
+    {ARRIVAL, 120, Cue::CUT_IN, 7},
+    {CLIMB, 120, Cue::LINE_ABOVE, 5},
+    {DRONE_FIGHT, 0, Cue::LINE_ABOVE, 6},
+    {DRONE_FIGHT, 420, Cue::PICTURES, 11},
+    {DYING, 200, Cue::LINE_ABOVE, 7},
+};
+constexpr int ESCAPE_FRAME = 230;  // dying frame on which the pilot's craft comes out
+
+// The battery deck 202: whole, then broken at half strength (closed up until the ship lays it
+// open again).
+enum DeckPhase : int { DECK_WHOLE = 0, DECK_BROKEN = 1 };
+
+// The core drone 206, sent down when the deck breaks.
+enum DronePhase : int { DESCENT = 0, ARMS_OUT = 1, WITHDRAW = 2, SPIRAL = 3, CLOSE_IN = 4, SPENT = 5 };
+constexpr PhaseRow drone_phases[] = {
+    {DESCENT, PhaseEnd::AGE, 90, ARMS_OUT},  // then its arms 207 and lances 209 come out
+    // Its arms and their claws are gone, its hit points fall under 3/4, or ARMS_OUT_MOST frames.
+    {ARMS_OUT, PhaseEnd::PART, 0, WITHDRAW},
+    {WITHDRAW, PhaseEnd::AGE, 180, SPIRAL},  // the ship comes back down meanwhile
+    {SPIRAL, PhaseEnd::AGE, 360, CLOSE_IN},
+    // Under 2/5 of its hit points or CLOSE_IN_MOST frames: it blows itself apart, worth nothing.
+    {CLOSE_IN, PhaseEnd::HIT_POINTS, 0, SPENT},
+    {SPENT, PhaseEnd::NEVER, 0, SPENT},  // shot down it is spent as well
+};
+constexpr int ARMS_OUT_MOST = 900, CLOSE_IN_MOST = 480;
+
+// What the ship watches of its parts (parts_seen bits).
 enum Seen : int {
-  SEEN_DECK_BROKEN = 1, SEEN_DRONE_WITHDRAWN = 2, SEEN_DRONE_SPENT = 4, SEEN_DECK_GUN_DOWN = 8,
+  SEEN_DECK_BROKEN = 1, SEEN_DRONE_WITHDRAWN = 2, SEEN_DRONE_SPENT = 4, SEEN_DECK_PART_DOWN = 8,
   SEEN_DECK_DOWN = 16,
+};
+// The deck's own parts: the lower hull and the two deck guns.
+constexpr PartStep deck_parts[] = {{0, 203}, {1, 204}, {2, 204}};
+constexpr PartWatch watches[] = {
+    {SEEN_DECK_BROKEN, PartSign::PHASE_REACHED, DECK_BROKEN, {{DECK, 202}}},
+    {SEEN_DECK_DOWN, PartSign::DYING, 0, {{DECK, 202}}},
+    {SEEN_DECK_PART_DOWN, PartSign::DYING, 0, {{DECK, 202}, deck_parts[0]}},
+    {SEEN_DECK_PART_DOWN, PartSign::DYING, 0, {{DECK, 202}, deck_parts[1]}},
+    {SEEN_DECK_PART_DOWN, PartSign::DYING, 0, {{DECK, 202}, deck_parts[2]}},
+    {SEEN_DRONE_WITHDRAWN, PartSign::PHASE_REACHED, WITHDRAW, {{DRONE, 206}}},
+    {SEEN_DRONE_SPENT, PartSign::PHASE_REACHED, SPENT, {{DRONE, 206}}},
 };
 
 int ship_aim(const WorldPools& w, int x, int y) { return aim_at_ship(w, x, y); }
 
-void watch_parts(ObjectPool& e, int s) {
-  int& seen = e.reg20[s];
-  const int deck = child_slot(e, s, DECK), drone = child_slot(e, s, DRONE);
-  if (part_belongs(e, s, deck, 202)) {
-    if (e.phase[deck] >= 1) seen |= SEEN_DECK_BROKEN;
-    if (e.state[deck] == STATE_DYING) seen |= SEEN_DECK_DOWN;
-    for (int i = 0; i < 3; ++i) {
-      const int g = child_slot(e, deck, i);
-      if (part_dying(e, s, g, i == 0 ? 203 : 204)) seen |= SEEN_DECK_GUN_DOWN;
-    }
-  }
-  if (part_belongs(e, s, drone, 206)) {
-    if (e.phase[drone] >= 2) seen |= SEEN_DRONE_WITHDRAWN;
-    if (e.phase[drone] >= 5) seen |= SEEN_DRONE_SPENT;
-  }
-}
-
 void sweeping_arms(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  play_effect(27);
+  play_effect(SLOT_SHOT_1);
   for (int k = 0; k < 32; ++k) {
-    enemy_fire(e.x[s], e.y[s], 16, 256 + 32 * k, 4, k, 1);
-    enemy_fire(e.x[s], e.y[s], 16, 256 - 32 * k, 4, k, 1);
+    enemy_fire(e.x[s], e.y[s], 16, ANGLE_DOWN + 32 * k, 4, k, 1);
+    enemy_fire(e.x[s], e.y[s], 16, ANGLE_DOWN - 32 * k, 4, k, 1);
   }
 }
 
 void twin_spirals(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  play_effect(28);
+  play_effect(SLOT_SHOT_2);
   const int flip = e.mirror[s] == 0 ? -1 : 1;
   for (int k = 0; k < 64; ++k) {
     const int x = e.x[s] + flip * 256 * cos_of(16 * k), y = e.y[s] + 256 * sin_of(16 * k) - 128 * PX;
     const int speed = 16 + 4 * (k % 4);
-    enemy_fire(x, y, speed, 16 * k + 256, 4, k % 4, 1);
-    enemy_fire(x, y, speed, 256 - 16 * k, 4, k % 4, 1);
+    enemy_fire(x, y, speed, ANGLE_DOWN + 16 * k, 4, k % 4, 1);
+    enemy_fire(x, y, speed, ANGLE_DOWN - 16 * k, 4, k % 4, 1);
   }
 }
 
 void star_burst(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  play_effect(29);
+  play_effect(SLOT_SHOT_3);
   for (int k = 0; k < 6; ++k) {
     const int a = 170 * k;
     enemy_fire(e.x[s] + 128 * cos_of(a), e.y[s] + 128 * sin_of(a) - 128 * PX, 48, a, 16, 0, 1);
@@ -81,20 +124,20 @@ void last_stand(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   const int ft = e.fire_timer[s] % 128;
   if (ft == 0) {
-    play_effect(32);
+    play_effect(SLOT_SHOT_6);
     for (int k = 0; k < 64; ++k)
       enemy_fire(e.x[s] + 128 * cos_of(16 * k), e.y[s] + 128 * sin_of(16 * k), 48 + 2 * (k % 8), 48 * k, 17, k % 8, 1);
   }
   const int gy = e.y[s] + 16 * PX;
   if (ft % 4 == 0 && ft < 16) {
-    play_effect(31);
+    play_effect(SLOT_SHOT_5);
     for (int side = -1; side <= 1; side += 2) {
       const int gx = e.x[s] + side * 80 * PX;
       enemy_fire(gx, gy, 32, ship_aim(w, gx, gy), 0, 0, 1);
     }
   }
   if (e.fire_timer[s] % 32 == 0) {
-    play_effect(27);
+    play_effect(SLOT_SHOT_1);
     for (int side = -1; side <= 1; side += 2) {
       const int gx = e.x[s] + side * 80 * PX;
       enemy_fire(gx, gy, 16, ship_aim(w, gx, gy), 0, 0, 1);
@@ -116,8 +159,8 @@ void type_200_end_boss(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {2000, 50000, 64, 64, 4, 1, 5, 1, 15});
-      e.y[s] = -262144;
+      start_enemy(e, s);
+      e.y[s] = -256 * PX;
       new_group(e, s);
       clear_children(e, s);
       spawn_child_enemy(e, 201, s, 1, KEEL, 0);
@@ -127,82 +170,51 @@ void type_200_end_boss(const WorldPools& w, int s) {
     case STATE_DYING: {
       boss_death_step(e, s, w.bullets);
       const int t = e.death_timer[s];
-      if (t == 200) show_line(LINE_FROM_ABOVE, 7);
-      if (t == 230 && e.state[s] == STATE_DYING) spawn_child_enemy(e, 212, s, 1, ESCAPE, 0);
+      play_beats(beats, DYING, t);
+      if (t == ESCAPE_FRAME && e.state[s] == STATE_DYING) spawn_child_enemy(e, 212, s, 1, ESCAPE, 0);
       return;
     }
     case STATE_ACTIVE: break;
     default: return;
   }
 
-  watch_parts(e, s);
-  const int seen = e.reg20[s];
+  watch_parts(e, s, watches);
+  const int seen = parts_seen(e, s);
   const int phase = e.phase[s], a = e.age[s];
+  play_beats(beats, phase, a);
   e.fire_timer[s] += 1;
+  bool event = false;
   switch (phase) {
-    case 0:
-      if (a == 0) show_line(LINE_FROM_ABOVE, 4);
-      if (a == 120) boss_cut_in(7, 8, true);
+    case ARRIVAL:
       if (a > 181) steer(e, s, ship_x(w), 180 * PX, 1, 256, 64, 4096);
-      if (a >= 301) {
-        enter_phase(e, s, 1);
-        return;
-      }
       break;
-    case 1: {
+    case DECK_FIGHT: {
       const int tx = ship_x(w) + ((a / 64) % 2 == 0 ? 128 : -128) * PX;
       const int ty = ((a / 160) % 2 == 0 ? 60 : 180) * PX;
       steer(e, s, tx, ty, 128, 64, 2048, 2048);
       if (e.fire_timer[s] % 144 == 0) sweeping_arms(w, s);
-      if (seen & SEEN_DECK_BROKEN) {
-        e.hp[s] = e.hp_max[s];
-        spawn_child_enemy(e, 206, s, -1, DRONE, 0);
-        enter_phase(e, s, 2);
-        return;
-      }
+      event = seen & SEEN_DECK_BROKEN;
       break;
     }
-    case 2:
+    case CLIMB:
       steer(e, s, e.x[s], -224 * PX, 128, 64, 2048, 2048);
-      if (a == 120) show_line(LINE_FROM_ABOVE, 5);
-      if (seen & SEEN_DRONE_WITHDRAWN) {
-        enter_phase(e, s, 3);
-        return;
-      }
+      event = seen & SEEN_DRONE_WITHDRAWN;
       break;
-    case 3: {
-      if (a == 0) show_line(LINE_FROM_ABOVE, 6);
-      if (a == 420) boss_cut_in(11, 12, false);
+    case DRONE_FIGHT: {
       const int ty = a >= 361 ? 280 : (a >= 301 ? 180 : -64);
       steer(e, s, 0, ty * PX, 128, 64, 2048, 2048);
-      if ((seen & SEEN_DRONE_SPENT) && a >= 601) {
-        enter_phase(e, s, 4);
-        return;
-      }
+      event = (seen & SEEN_DRONE_SPENT) && a >= DRONE_FIGHT_LEAST;
       break;
     }
-    case 4:
+    case SPIRALS:
       later_steering(w, s, 160, 300);
       if (e.fire_timer[s] % 256 == 0) twin_spirals(w, s);
-      if (seen & SEEN_DECK_GUN_DOWN) {
-        // The deck's guns go down together, and the deck itself is laid open.
-        const int deck = child_slot(e, s, DECK);
-        for (int i = 0; i < 3; ++i) {
-          const int g = child_slot(e, deck, i);
-          if (part_active(e, s, g, i == 0 ? 203 : 204)) die_without_reward(e, g);
-        }
-        if (part_active(e, s, deck, 202)) e.hit_class[deck] = 10;
-        enter_phase(e, s, 5);
-        return;
-      }
+      event = seen & SEEN_DECK_PART_DOWN;
       break;
-    case 5:
+    case STARS:
       later_steering(w, s, 160, 320);
       if (e.fire_timer[s] % 256 == 0) star_burst(w, s);
-      if (seen & SEEN_DECK_DOWN) {
-        enter_phase(e, s, 6);
-        return;
-      }
+      event = seen & SEEN_DECK_DOWN;
       break;
     default: {
       later_steering(w, s, 160, 160);
@@ -211,11 +223,28 @@ void type_200_end_boss(const WorldPools& w, int s) {
       const int keel = child_slot(e, s, KEEL);
       const int shield = part_belongs(e, s, keel, 201) ? child_slot(e, keel, 0) : -1;
       const bool shield_up = part_active(e, s, shield, 211), keel_up = part_active(e, s, keel, 201);
-      if (shield_up) e.hit_class[shield] = 10;
-      if (!shield_up && keel_up) e.hit_class[keel] = 10;
-      if (!shield_up && !keel_up) e.hit_class[s] = 10;
+      if (shield_up) e.hit_class[shield] = HIT_SOLID;
+      if (!shield_up && keel_up) e.hit_class[keel] = HIT_SOLID;
+      if (!shield_up && !keel_up) e.hit_class[s] = HIT_SOLID;
       break;
     }
+  }
+  if (phase_over(phases, phase, a, event)) {
+    if (phase == DECK_FIGHT) {
+      e.hp[s] = e.hp_max[s];
+      spawn_child_enemy(e, 206, s, -1, DRONE, 0);
+    }
+    if (phase == SPIRALS) {
+      // The deck's parts go down together, and the deck itself is laid open.
+      const int deck = child_slot(e, s, DECK);
+      for (const PartStep& p : deck_parts) {
+        const int g = child_slot(e, deck, p.child);
+        if (part_active(e, s, g, p.kind)) die_without_reward(e, g);
+      }
+      if (part_active(e, s, deck, 202)) e.hit_class[deck] = HIT_SOLID;
+    }
+    enter_phase(e, s, phase_row(phases, phase).next);
+    return;
   }
   e.age[s] += 1;
 }
@@ -230,9 +259,10 @@ bool ship_fighting(const ObjectPool& e, int s) {
     if (p < 0 || p >= ENEMY_SLOTS) return false;
     b = p;
   }
-  return e.kind[b] == 200 && e.state[b] == STATE_ACTIVE && e.phase[b] >= 1;
+  return e.kind[b] == 200 && e.state[b] == STATE_ACTIVE && e.phase[b] >= DECK_FIGHT;
 }
-int side_of(int child_index, int first) { return child_index == first ? -1 : 1; }
+// -1 for the first of a pair (by child index), +1 for the second.
+int side_of(const ObjectPool& e, int s, int first) { return child_index(e, s) == first ? -1 : 1; }
 void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, int kind) {
   const int a = aim_at_ship(w, x, y);
   for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
@@ -267,8 +297,8 @@ void type_211_keel_shield(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (e.hit_class[s] >= 9 && e.fire_timer[s] % 20 == 0) {
         const int swing = cos_of(e.fire_timer[s] * 8) / 2;
-        enemy_fire(e.x[s], e.y[s], 28, 256 + 96 + swing, 1, 0, 1);
-        enemy_fire(e.x[s], e.y[s], 28, 256 - 96 - swing, 1, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN + 96 + swing, 1, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN - 96 - swing, 1, 0, 1);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -290,19 +320,19 @@ void type_202_battery_deck(const WorldPools& w, int s) {
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
       e.fire_timer[s] += 1;
-      if (e.phase[s] == 0) {
+      if (e.phase[s] == DECK_WHOLE) {
         if (ship_fighting(e, s) && e.fire_timer[s] % 48 == 0)
           for (int side = -1; side <= 1; side += 2) aimed_fan(w, e.x[s] + side * 80 * PX, e.y[s], 3, 24, 24, 0);
         if (e.hp[s] < e.hp_max[s] / 2) {
-          e.phase[s] = 1;
-          e.hit_class[s] = 1;
+          e.phase[s] = DECK_BROKEN;
+          e.hit_class[s] = HIT_NONE;
           play_effect(SLOT_BLAST);
           explode(e.x[s], e.y[s], 16, 32, 0, 0, 4);
         }
       } else if (ship_fighting(e, s) && e.fire_timer[s] % 12 == 0) {
         const int a = e.fire_timer[s] * 12;
         enemy_fire(e.x[s], e.y[s], 20, a, 7, 0, 1);
-        enemy_fire(e.x[s], e.y[s], 20, a + 512, 7, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 20, a + FULL_TURN / 2, 7, 0, 1);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -335,8 +365,8 @@ void type_204_deck_gun(const WorldPools& w, int s) {
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      e.tx[s] = side_of(e.reg83[s], 1) * 112 * PX;
-      e.fire_timer[s] = e.reg83[s] * 36;
+      e.tx[s] = side_of(e, s, 1) * part(204).dx * PX;
+      e.fire_timer[s] = child_index(e, s) * 36;
       break;
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
@@ -354,14 +384,14 @@ void type_205_hull_cannon(const WorldPools& w, int s) {
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      e.tx[s] = side_of(e.reg83[s], 0) * 64 * PX;
-      e.fire_timer[s] = e.reg83[s] * 45;
+      e.tx[s] = side_of(e, s, 0) * part(205).dx * PX;
+      e.fire_timer[s] = child_index(e, s) * 45;
       break;
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
       e.fire_timer[s] += 1;
       if (ship_fighting(e, s) && e.fire_timer[s] % 90 == 0) {
-        play_effect(27);
+        play_effect(SLOT_SHOT_1);
         enemy_fire(e.x[s], e.y[s] + 16 * PX, 96, aim_at_ship(w, e.x[s], e.y[s] + 16 * PX), 16, 0, 1);
       }
       break;
@@ -369,8 +399,7 @@ void type_205_hull_cannon(const WorldPools& w, int s) {
   }
 }
 
-// The core drone: sent down when the deck breaks. Phase 0 descent, 1 fight with its arms,
-// 2 withdrawal (the ship returns), 3 spiral with its lances, 4 close attack, 5 spent.
+// The core drone: sent down when the deck breaks; its phases are at the top of the file.
 void type_206_core_drone(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -379,28 +408,30 @@ void type_206_core_drone(const WorldPools& w, int s) {
       clear_children(e, s);
       return;
     case STATE_DYING:
-      e.phase[s] = 5;  // a drone shot down is spent as well
+      e.phase[s] = SPENT;
       dying_large(w, s);
       return;
     case STATE_ACTIVE: break;
     default: return;
   }
   if (follow_parent(e, s, true)) return;
-  const int a = e.age[s];
+  const int phase = e.phase[s], a = e.age[s];
+  const int next = phase_row(drone_phases, phase).next;
   e.fire_timer[s] += 1;
-  switch (e.phase[s]) {
-    case 0:
+  // A phase that ends on its own clock starts at age 1: the step's count follows the change.
+  switch (phase) {
+    case DESCENT:
       steer(e, s, 0, 200 * PX, 64, 64, 1536, 1536);
-      if (a >= 90) {
+      if (phase_over(drone_phases, phase, a, false)) {
         spawn_child_enemy(e, 207, s, 1, 0, 0);
         spawn_child_enemy(e, 207, s, 1, 1, 0);
         spawn_child_enemy(e, 209, s, 1, 2, 0);
         spawn_child_enemy(e, 209, s, 1, 3, 0);
-        enter_phase(e, s, 1);
+        enter_phase(e, s, next);
         return;
       }
       break;
-    case 1: {
+    case ARMS_OUT: {
       steer(e, s, ship_x(w), 200 * PX, 16, 16, 512, 512);
       if (e.fire_timer[s] % 64 == 0)
         for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 24, 128 * k + e.fire_timer[s], 1, 0, 1);
@@ -411,24 +442,24 @@ void type_206_core_drone(const WorldPools& w, int s) {
         const int tip = part_belongs(e, s, arm, 207) ? child_slot(e, arm, 0) : -1;
         if (part_active(e, s, tip, 208)) arms = true;
       }
-      if (!arms || e.hp[s] < e.hp_max[s] * 3 / 4 || a >= 900) enter_phase(e, s, 2);
+      if (phase_over(drone_phases, phase, a, !arms || e.hp[s] < e.hp_max[s] * 3 / 4 || a >= ARMS_OUT_MOST))
+        enter_phase(e, s, next);
       break;
     }
-    case 2:
+    case WITHDRAW:
       steer(e, s, 0, 120 * PX, 32, 32, 1024, 1024);
-      if (a >= 180) enter_phase(e, s, 3);
+      if (phase_over(drone_phases, phase, a, false)) enter_phase(e, s, next);
       break;
-    case 3:
+    case SPIRAL:
       steer(e, s, 0, 160 * PX, 32, 32, 1024, 1024);
       if (e.fire_timer[s] % 4 == 0) enemy_fire(e.x[s], e.y[s], 20, e.fire_timer[s] * 22, 4, 0, 1);
-      if (a >= 360) enter_phase(e, s, 4);
+      if (phase_over(drone_phases, phase, a, false)) enter_phase(e, s, next);
       break;
     default:
       steer(e, s, ship_x(w), 240 * PX, 32, 32, 1536, 1024);
       if (e.fire_timer[s] % 40 == 0) aimed_fan(w, e.x[s], e.y[s], 5, 24, 28, 0);
-      if (e.hp[s] < e.hp_max[s] * 2 / 5 || a >= 480) {
-        // Spent: it blows itself apart, worth nothing.
-        enter_phase(e, s, 5);
+      if (phase_over(drone_phases, phase, a, e.hp[s] < e.hp_max[s] * 2 / 5 || a >= CLOSE_IN_MOST)) {
+        enter_phase(e, s, next);
         die_without_reward(e, s);
         return;
       }
@@ -444,13 +475,13 @@ void type_207_drone_arm(const WorldPools& w, int s) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       if (e.kind[s] == 207) {
-        e.tx[s] = side_of(e.reg83[s], 0) * 96 * PX;
+        e.tx[s] = side_of(e, s, 0) * part(207).dx * PX;
         clear_children(e, s);
         spawn_child_enemy(e, 208, s, 1, 0, 0);
       } else {
         const int p = e.parent[s];
-        e.tx[s] = sign(e.tx[p]) * 64 * PX;
-        e.ty[s] = 16 * PX;
+        e.tx[s] = sign(e.tx[p]) * part(208).dx * PX;
+        e.ty[s] = part(208).dy * PX;
         e.fire_timer[s] = 25;
       }
       break;
@@ -476,12 +507,12 @@ void type_209_drone_lance(const WorldPools& w, int s) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       if (e.kind[s] == 209) {
-        e.tx[s] = side_of(e.reg83[s], 2) * 48 * PX;
-        e.ty[s] = 40 * PX;
+        e.tx[s] = side_of(e, s, 2) * part(209).dx * PX;
+        e.ty[s] = part(209).dy * PX;
         clear_children(e, s);
         spawn_child_enemy(e, 210, s, 1, 0, 0);
       } else {
-        e.ty[s] = 40 * PX;
+        e.ty[s] = part(210).dy * PX;
       }
       break;
     case STATE_ACTIVE: {
@@ -490,10 +521,10 @@ void type_209_drone_lance(const WorldPools& w, int s) {
       int drone = e.parent[s];
       if (e.kind[s] == 210 && drone >= 0 && drone < ENEMY_SLOTS) drone = e.parent[drone];
       const bool lances_out = drone >= 0 && drone < ENEMY_SLOTS && e.kind[drone] == 206 &&
-                              (e.phase[drone] == 3 || e.phase[drone] == 4);
+                              (e.phase[drone] == SPIRAL || e.phase[drone] == CLOSE_IN);
       if (!lances_out) break;
       if (e.kind[s] == 209 && e.fire_timer[s] % 6 == 0)
-        enemy_fire(e.x[s], e.y[s], 36, 256 + sin_of(e.fire_timer[s] * 8) / 2, 4, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 36, ANGLE_DOWN + sin_of(e.fire_timer[s] * 8) / 2, 4, 0, 1);
       if (e.kind[s] == 210 && e.fire_timer[s] % 24 == 0)
         enemy_fire(e.x[s], e.y[s], 24, aim_at_ship(w, e.x[s], e.y[s]), 3, 0, 1);
       break;
@@ -508,7 +539,7 @@ void type_212_escape_craft(const WorldPools& w, int s) {
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      e.hit_class[s] = 1;
+      e.hit_class[s] = HIT_NONE;
       break;
     case STATE_ACTIVE:
       e.hp[s] = e.hp_max[s];

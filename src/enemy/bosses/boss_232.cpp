@@ -143,8 +143,7 @@ void type_232_sea_fortress(const WorldPools& w, int s) {
   int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 8000, .points = 50000, .half_w = 64, .half_h = 92, .layer = 4,
-                         .hit_class = 1, .drop_small = 10, .drop_big = 1, .death_sound = SLOT_BOSS_DOWN});
+      start_enemy(e, s);
       e.y[s] = -256 * PX;
       e.angle[s] = ANGLE_DOWN;
       new_group(e, s);

@@ -1,10 +1,13 @@
 // Mid-stage boss 91 of stage 1 (ガルド's first sortie) and its two wing guns 92. It talks,
 // fights for a while with two turning arms of fire and climbs away; shot down, its pilot
 // escapes in the craft 212.
+#include <initializer_list>
+
 #include "base/globals.h"
 #include "base/mathutil.h"
 #include "base/sound.h"
 #include "enemy/boss.h"
+#include "enemy/bosses/boss_script.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
 #include "enemy/spawn.h"
@@ -16,29 +19,43 @@
 namespace q4 {
 
 namespace {
-constexpr int OPEN_AFTER = 121;  // frames of phase 1 on before it can be hit
+enum MidBossPhase : int { GREETING = 0, TALK = 1, FIGHT = 2, LEAVE = 3 };
+enum MidBossChild : int { WING_LEFT = 0, WING_RIGHT = 1, ESCAPE = 2 };
+
+constexpr PhaseRow phases[] = {
+    {GREETING, PhaseEnd::AGE, 0, TALK},  // one frame
+    {TALK, PhaseEnd::AGE, 361, FIGHT},   // hit points kept full while it talks
+    {FIGHT, PhaseEnd::AGE, 1601, LEAVE},
+    // 257 pixels above the map's top it is gone with its guns, and the stage goes on.
+    {LEAVE, PhaseEnd::LEAVES, 0, LEAVE},
+};
+constexpr StoryBeat beats[] = {
+    {GREETING, 0, Cue::LINE_ABOVE, 0},
+    {TALK, 90, Cue::LINE_BELOW, 1},
+    {TALK, 120, Cue::LINE_ABOVE, 2},
+    {TALK, 150, Cue::CUT_IN, 5},
+    {DYING, 61, Cue::LINE_ABOVE, 3},
+};
+constexpr int OPEN_AFTER = 121;   // frames from the talk on before it can be hit
+constexpr int ESCAPE_FRAME = 2;   // dying frame on which the pilot's craft comes out
+constexpr int DYING_END = 121;
+constexpr int WING_DX = 80, WING_DY = 8;  // the wing guns' mounts, pixels
 
 void make_wing_guns(ObjectPool& e, int s) {
-  for (int j = 0; j < 2; ++j) {
-    const int g = first_free_slot(e, s + 1);
-    if (g >= e.slot_count) {
-      e.reg19[s] = CHILD_FAILED;
+  int32_t& failed_mark = e.reg19[s];
+  for (int j : {WING_LEFT, WING_RIGHT}) {
+    const int g = make_part(e, s + 1, 92);
+    if (g < 0) {
+      failed_mark = CHILD_FAILED;
       continue;
     }
-    write_common_defaults(e, g);
-    e.kind[g] = e.sprite[g] = 92;
     e.state[g] = STATE_STARTING;
-    e.hp[g] = e.hp_max[g] = 600;
-    e.hit_class[g] = 1;
-    e.points[g] = 5000;
-    e.drop_small[g] = 2;
-    e.death_sound[g] = 12;
-    e.mirror[g] = e.reg83[g] = j;
+    e.mirror[g] = child_index(e, g) = j;
     e.parent[g] = s;
     e.children[s][j] = g;
     e.group[g] = e.group[s];
-    e.tx[g] = (2 * j - 1) * 80 * PX;
-    e.ty[g] = 8 * PX;
+    e.tx[g] = (j == WING_LEFT ? -WING_DX : WING_DX) * PX;
+    e.ty[g] = WING_DY * PX;
     e.x[g] = e.x[s] + e.tx[g];
     e.y[g] = e.y[s] + e.ty[g];
   }
@@ -47,11 +64,14 @@ void make_wing_guns(ObjectPool& e, int s) {
 
 void type_91_mid_boss(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  // Counted in its own register, not in reg19: reg19 takes the 999 mark of a wing gun that
+  // found no slot, and a count going on from 999 would never open the boss.
+  int32_t& since_talk = e.reg20[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {3000, 20000, 64, 64, 4, 1, 16, 1, 14});
-      e.y[s] = -262144;
-      e.angle[s] = 256;
+      start_enemy(e, s);
+      e.y[s] = -256 * PX;
+      e.angle[s] = ANGLE_DOWN;
       new_group(e, s);
       clear_children(e, s);
       make_wing_guns(e, s);
@@ -59,70 +79,63 @@ void type_91_mid_boss(const WorldPools& w, int s) {
       return;
     case STATE_DYING: {
       const int t = e.death_timer[s] + 1;
-      if (t == 2) spawn_child_enemy(e, 212, s, 1, 2, 0);
-      if (t == 61) show_line(LINE_FROM_ABOVE, 3);
-      if (t >= 121) stage_phase = 0;
-      dying_large(w, s, 121, true);
+      if (t == ESCAPE_FRAME) spawn_child_enemy(e, 212, s, 1, ESCAPE, 0);
+      play_beats(beats, DYING, t);
+      if (t >= DYING_END) stage_phase = 0;
+      dying_large(w, s, DYING_END, true);
       return;
     }
     case STATE_ACTIVE: break;
     default: return;
   }
 
-  const int a = e.age[s];
-  if (e.phase[s] >= 1) {
-    // Counted in reg20, not reg19: reg19 takes the 999 mark of a wing gun that found no slot,
-    // and a count going on from 999 would never open the boss.
-    e.reg20[s] += 1;
-    if (e.reg20[s] == OPEN_AFTER) e.hit_class[s] = 10;
+  const int phase = e.phase[s], a = e.age[s];
+  play_beats(beats, phase, a);
+  if (phase >= TALK) {
+    since_talk += 1;
+    if (since_talk == OPEN_AFTER) e.hit_class[s] = HIT_SOLID;
     // Keeps over the ship's column, 160 pixels inside the map.
     e.ax[s] = sign(ship_x(w) - e.x[s]);
     if (e.x[s] < (map_left + 160) * PX) e.ax[s] = 1;
     if (e.x[s] > (map_right - 160) * PX) e.ax[s] = -1;
     e.vx[s] = clamp(-1200, e.vx[s] + e.ax[s] * 32, 1200);
   }
-  switch (e.phase[s]) {
-    case 0:
-      if (a == 0) show_line(LINE_FROM_ABOVE, 0);
-      enter_phase(e, s, 1);
-      return;
-    case 1:
+  bool event = false;
+  switch (phase) {
+    case GREETING: break;
+    case TALK:
       e.hp[s] = e.hp_max[s];
       home(e.vy[s], e.ay[s], e.y[s], 160 * PX, 512, 5120);
       move_by_velocity(e, s);
-      if (a == 90) show_line(LINE_FROM_BELOW, 1);
-      if (a == 120) show_line(LINE_FROM_ABOVE, 2);
-      if (a == 150) boss_cut_in(5, 6, true);
-      if (a >= 361) {
-        enter_phase(e, s, 2);
-        return;
-      }
       break;
-    case 2: {
+    case FIGHT: {
       home(e.vy[s], e.ay[s], e.y[s], 140 * PX, 16, 1600);
       move_by_velocity(e, s);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 1024;
       const int ft = e.fire_timer[s];
       if (ft % 16 == 0 && !ship_within(w, s, 128)) {
-        const int mx = muzzle_x(e.x[s], 240, e.angle[s] + 512), my = muzzle_y(e.y[s], 240, e.angle[s] + 512);
-        enemy_fire(mx, my, 16, 8 * ft + 256, 4, 0, 1);
-        enemy_fire(mx, my, 16, 256 - 8 * ft, 4, 0, 1);
-      }
-      if (a >= 1601) {
-        enter_phase(e, s, 3);
-        return;
+        // From its tail, two arms turning apart from straight down, 128 a volley.
+        const int behind = e.angle[s] + FULL_TURN / 2;
+        const int mx = muzzle_x(e.x[s], 240, behind), my = muzzle_y(e.y[s], 240, behind);
+        enemy_fire(mx, my, 16, ANGLE_DOWN + 8 * ft, 4, 0, 1);
+        enemy_fire(mx, my, 16, ANGLE_DOWN - 8 * ft, 4, 0, 1);
       }
       break;
     }
     default:
       home(e.vy[s], e.ay[s], e.y[s], -256 * PX, 16, 1600);
       move_by_velocity(e, s);
-      if (e.y[s] < (long long)map_top * PX - 263168) {
-        remove_group(e, s);
-        stage_phase = 0;
-        return;
-      }
+      event = e.y[s] < (long long)map_top * PX - 257 * PX;
       break;
+  }
+  if (phase_over(phases, phase, a, event)) {
+    if (phase == LEAVE) {
+      remove_group(e, s);
+      stage_phase = 0;
+    } else {
+      enter_phase(e, s, phase_row(phases, phase).next);
+    }
+    return;
   }
   e.age[s] += 1;
 }
@@ -133,14 +146,14 @@ void type_92_wing_gun(const WorldPools& w, int s) {
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      e.fire_timer[s] = e.reg83[s] * 24;
+      e.fire_timer[s] = child_index(e, s) * 24;
       break;
     case STATE_ACTIVE: {
       if (part_follow(e, s)) break;
       const int p = e.parent[s];
       if (e.kind[p] != 91 || e.group[p] != e.group[s]) break;
       e.hit_class[s] = e.hit_class[p];
-      if (e.phase[p] != 2) break;
+      if (e.phase[p] != FIGHT) break;
       e.fire_timer[s] += 1;
       if (e.fire_timer[s] % 48 == 0) {
         const int a = aim_at_ship(w, e.x[s], e.y[s]);

@@ -30,7 +30,7 @@ void type_480_missile(const WorldPools& w, int s) {
       if (off_map(e, s)) e.state[s] = STATE_FREE;
       break;
     case STATE_DYING:
-      if (e.kind[s] == 487)
+      if (e.kind[s] == MISSILE_KIND_BASE + 7)  // the heavy one
         dying_large(w, s);
       else
         dying_short(w, s);

@@ -44,8 +44,7 @@ void type_97_convoy_flagship(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 1500, .points = 8000, .half_w = 32, .half_h = 64, .layer = 4,
-                         .hit_class = 1, .drop_small = 8, .drop_big = 1, .death_sound = SLOT_BOSS_DOWN});
+      start_enemy(e, s);
       e.y[s] = -128 * PX;
       e.angle[s] = ANGLE_DOWN;
       e.ax[s] = e.x[s] > 0 ? -1 : 1;

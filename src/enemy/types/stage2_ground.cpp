@@ -68,8 +68,7 @@ void type_16_mortar_pit(const WorldPools& w, int s) {
   int32_t& cycle = e.fire_timer[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 600, .points = 10000, .half_w = 32, .half_h = 32, .layer = 3,
-                         .hit_class = 1, .drop_small = 1, .drop_big = 0, .death_sound = SLOT_CRACKLE});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       // Neighbouring bunkers open in turn: the parameter delays the cycle in 16-frame steps.
       cycle = e.param[s] == 255 ? 0 : (e.param[s] % 12) * 16;
@@ -102,26 +101,17 @@ void type_25_rocket_battery(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING: {
-      start_enemy(e, s, {.hp = 800, .points = 10000, .half_w = 64, .half_h = 64, .layer = 3,
-                         .hit_class = 2, .drop_small = 8, .drop_big = 1, .death_sound = SLOT_BOOM});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       new_group(e, s);
       clear_children(e, s);
       // The head, made directly just above the battery so that it steps after it.
-      const int h = first_free_slot(e, s + 1);
-      if (h >= e.slot_count) {
+      const int h = make_part(e, s + 1, 26);
+      if (h < 0) {
         e.reg19[s] = CHILD_FAILED;
         break;
       }
-      write_common_defaults(e, h);
-      e.kind[h] = e.sprite[h] = 26;
       e.state[h] = STATE_STARTING;
-      e.hp[h] = e.hp_max[h] = 300;
-      e.points[h] = 3000;
-      e.layer[h] = 3;
-      e.hit_class[h] = 2;
-      e.drop_small[h] = 1;
-      e.death_sound[h] = SLOT_CRACKLE;
       e.parent[h] = s;
       e.children[s][0] = h;
       e.group[h] = e.group[s];
@@ -179,8 +169,7 @@ void type_27_sea_battery(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 1000, .points = 3000, .half_w = 64, .half_h = 64, .layer = 3,
-                         .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       new_group(e, s);
       clear_children(e, s);
@@ -260,8 +249,7 @@ void type_29_gunboat(const WorldPools& w, int s) {
   int32_t& started = e.reg19[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 800, .points = 15000, .half_w = 48, .half_h = 80, .layer = 3,
-                         .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       e.speed[s] = BOAT_SPEED;
       e.angle[s] = param_direction(e.param[s]);
@@ -370,8 +358,7 @@ void type_32_submarine(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {.hp = 800, .points = 20000, .half_w = 64, .half_h = 80, .layer = 3,
-                         .hit_class = 1, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       new_group(e, s);
       clear_children(e, s);

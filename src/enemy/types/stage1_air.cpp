@@ -14,8 +14,8 @@
 namespace q4 {
 
 namespace {
-constexpr int SIMPLE_EXIT_Y = 524289;   // just past 512 pixels
-constexpr int SNAKE_EXIT_Y = 753665;
+constexpr int SIMPLE_EXIT_Y = 512 * PX + 1;  // just past 512 pixels
+constexpr int SNAKE_EXIT_Y = 736 * PX + 1;
 
 bool above_top(const ObjectPool& e, int s, int margin) { return e.y[s] < (long long)map_top * PX - margin; }
 bool below_bottom(const ObjectPool& e, int s, int margin) {
@@ -29,12 +29,13 @@ int ship_aim(const WorldPools& w, int s) { return aim_at_ship(w, w.enemies.x[s],
 // ---- Type 0: a line of eight fliers, 24 frames apart, weaving and shooting down. --------
 void type_0_line_of_fliers(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  int32_t& started = e.reg19[s];
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {10, 500, 32, 32, 4, 10, 1, 0, 11});
-      e.y[s] = -131072;
+      start_enemy(e, s);
+      e.y[s] = -128 * PX;
       e.ax[s] = sign(-e.x[s]);
-      e.vy[s] = 1024;
+      e.vy[s] = 1 * PX;
       e.fire_timer[s] = 128;
       for (int k = 1; k <= 7; ++k) {
         const int c = copy_enemy(e, s);
@@ -42,10 +43,10 @@ void type_0_line_of_fliers(const WorldPools& w, int s) {
       }
       break;
     case STATE_ACTIVE: {
-      if (!start_delay(e, s, e.reg19[s])) break;
+      if (!start_delay(e, s, started)) break;
       animate(e, s, 3, 2);
       e.angle[s] = ship_aim(w, s);
-      e.draw_angle[s] = wrap_angle(e.angle[s] + 256);
+      e.draw_angle[s] = wrap_angle(e.angle[s] + ANGLE_DOWN);  // drawn nose down
       e.vx[s] += e.ax[s] * 128;
       if (e.vx[s] >= 3073 || e.vx[s] <= -3073) e.ax[s] = -e.ax[s];
       if (e.age[s] > 361) e.vy[s] += 32;
@@ -65,40 +66,45 @@ void type_0_line_of_fliers(const WorldPools& w, int s) {
 namespace {
 constexpr int snake_path[32] = {0, 16, 0, 0, 0,  0,  0, 0, -12, -12, -12, 0, 0, 0, 0, 0,
                                 8, 12, 12, 12, 0, 0, -16, -16, 0, 0, 0, 0, 0, 0, 0, 0};
+// 0..31 along snake_path.
+int32_t& snake_path_step(ObjectPool& e, int s) { return e.reg19[s]; }
 void snake_escorts(ObjectPool& e, int leader) {
-  for (int i = 0; i < 3; ++i) spawn_child_enemy(e, 2, leader, 1, i, 0);
+  for (int place = 0; place < 3; ++place) spawn_child_enemy(e, 2, leader, 1, place, 0);
 }
 }  // namespace
 
 void type_1_snake_leader(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  int32_t& path_step = snake_path_step(e, s);
+  int32_t& mirrored = e.reg20[s];   // 1: the mirror-image path
+  int32_t& flown = e.reg21[s];      // frames since the start
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {10, 500, 32, 32, 4, 1, 1, 0, 11});
-      e.y[s] = -65536;
-      e.angle[s] = 256;
+      start_enemy(e, s);
+      e.y[s] = -64 * PX;
+      e.angle[s] = ANGLE_DOWN;
       e.speed[s] = 48;
-      e.reg20[s] = e.param[s] == 255 ? 0 : e.param[s] % 2;  // which of the mirror paths
+      mirrored = e.param[s] == 255 ? 0 : e.param[s] % 2;
       new_group(e, s);
       snake_escorts(e, s);
       for (int k = 1; k <= 15; ++k) {
         const int c = copy_enemy(e, s);
         if (c < 0) continue;
         e.age[c] = k * 9;
-        e.reg19[c] = 0;
+        snake_path_step(e, c) = 0;  // a failed escort's mark is not a path step
         new_group(e, c);
         snake_escorts(e, c);
       }
       break;
     case STATE_ACTIVE: {
       if (!start_delay(e, s, e.phase[s])) break;
-      e.draw_angle[s] = wrap_angle(e.angle[s] + 256);
-      e.reg21[s] += 1;
-      if (e.reg21[s] % 16 == 0) e.reg19[s] = (e.reg19[s] % 32 + 1) % 32;
-      const int step = ((e.reg19[s] % 32) + 32) % 32;
-      const int turn = e.reg20[s] == 1 ? -snake_path[step] : snake_path[step];
+      e.draw_angle[s] = wrap_angle(e.angle[s] + ANGLE_DOWN);
+      flown += 1;
+      if (flown % 16 == 0) path_step = (path_step % 32 + 1) % 32;
+      const int step = ((path_step % 32) + 32) % 32;
+      const int turn = mirrored == 1 ? -snake_path[step] : snake_path[step];
       e.angle[s] = wrap_angle(e.angle[s] + turn);
-      if (e.reg21[s] > 961) e.angle[s] = 256;
+      if (flown > 961) e.angle[s] = ANGLE_DOWN;
       e.vx[s] = e.speed[s] * cos_of(e.angle[s]);
       e.vy[s] = e.speed[s] * sin_of(e.angle[s]);
       move_by_velocity(e, s);
@@ -117,6 +123,7 @@ void type_1_snake_leader(const WorldPools& w, int s) {
 
 void type_2_snake_escort(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  const int32_t& place = child_index(e, s);  // 0 left, 1 ahead, 2 right of the leader
   if (e.state[s] == STATE_STARTING) e.state[s] = STATE_ACTIVE;
   if (e.state[s] == STATE_DYING) {
     dying_small(w, s, false);
@@ -129,9 +136,9 @@ void type_2_snake_escort(const WorldPools& w, int s) {
   if (leader_here && follow_parent(e, s, false)) return;
   if (!leader_here && e.phase[s] < 2) e.phase[s] = 2;  // the leader's slot went to another enemy
   if (e.phase[s] == 2) {
-    e.y[s] += 1024;
+    e.y[s] += 1 * PX;
   } else {
-    const int a = wrap_angle(e.angle[p] + (e.reg83[s] - 1) * 256);
+    const int a = wrap_angle(e.angle[p] + (place - 1) * 256);
     e.x[s] = e.x[p] + 540 * cos_of(a);
     e.y[s] = e.y[p] + 540 * sin_of(a);
     e.draw_angle[s] = e.draw_angle[p];
@@ -147,8 +154,8 @@ void type_3_spinner(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {100, 500, 32, 32, 4, 10, 4, 0, 11});
-      e.y[s] = -131072;
+      start_enemy(e, s);
+      e.y[s] = -128 * PX;
       e.ax[s] = sign(1 - e.x[s]);
       e.spin[s] = e.ax[s];
       e.fire_timer[s] = 128;
@@ -156,7 +163,7 @@ void type_3_spinner(const WorldPools& w, int s) {
     case STATE_ACTIVE: {
       e.age[s] += 1;
       weave(e.vx[s], e.ax[s], 64, 1024);
-      e.ay[s] = sign(ship_y(w) - e.y[s] - 131072);
+      e.ay[s] = sign(ship_y(w) - e.y[s] - 128 * PX);
       e.vy[s] = clamp(-1024, e.vy[s] + e.ay[s] * 64, 1024);
       if (e.age[s] > 721) e.vy[s] += 128;
       e.draw_angle[s] = wrap_angle(e.draw_angle[s] + 3 * e.spin[s]);
@@ -193,12 +200,12 @@ int field_y(int target) { return clamp(0, target, 400 * PX); }
 
 void side_gunship_start(const WorldPools& w, int s, const SideGunship& g) {
   ObjectPool& e = w.enemies;
-  start_enemy(e, s, {g.hp, g.points, 64, 64, 4, 10, 1, 1, 13});
+  start_enemy(e, s);
   const int side = sign(e.x[s]);
-  e.x[s] = side * 524288;
-  e.tx[s] = -side * 102400;
+  e.x[s] = side * 512 * PX;
+  e.tx[s] = -side * 100 * PX;
   e.ax[s] = sign(ship_x(w) - e.x[s]);
-  e.angle[s] = e.draw_angle[s] = 256;
+  e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
   e.age[s] = gunship_delay(e.param[s]);
   new_group(e, s);
 }
@@ -208,7 +215,7 @@ void side_gunship_start(const WorldPools& w, int s, const SideGunship& g) {
 bool side_gunship_step(const WorldPools& w, int s, const SideGunship& g) {
   ObjectPool& e = w.enemies;
   turn_toward(e.angle[s], ship_aim(w, s), 1);
-  e.draw_angle[s] = wrap_angle(e.angle[s] - 256);
+  e.draw_angle[s] = wrap_angle(e.angle[s] - ANGLE_DOWN);
   switch (e.phase[s]) {
     case 0:
       e.vy[s] = 2048;
@@ -248,7 +255,7 @@ bool side_gunship_step(const WorldPools& w, int s, const SideGunship& g) {
 void side_gunship_finish(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   move_by_velocity(e, s);
-  if (e.phase[s] == 3 && above_top(e, s, 65536)) leave_with_group(e, s);
+  if (e.phase[s] == 3 && above_top(e, s, 64 * PX)) leave_with_group(e, s);
 }
 }  // namespace
 
@@ -313,12 +320,12 @@ void type_66_heavy_side_gunship(const WorldPools& w, int s) {
 
 // ---- Types 54, 124 and 102: gunships that drop in from above, shadow the ship and leave. --
 namespace {
-void drop_in_start(const WorldPools& w, int s, const EnemyStart& v) {
+void drop_in_start(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  start_enemy(e, s, v);
-  e.y[s] -= 163840;
+  start_enemy(e, s);
+  e.y[s] -= 160 * PX;
   e.ax[s] = sign(ship_x(w) - e.x[s]);
-  e.angle[s] = e.draw_angle[s] = 256;
+  e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
   e.age[s] = gunship_delay(e.param[s]);
   new_group(e, s);
 }
@@ -358,15 +365,15 @@ void ring_of_64(int x, int y, int speed_of_k(int), int delay_of_k(int)) {
 void type_54_small_gunship(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
-    case STATE_STARTING: drop_in_start(w, s, {50, 3000, 32, 64, 4, 10, 1, 0, 12}); break;
+    case STATE_STARTING: drop_in_start(w, s); break;
     case STATE_ACTIVE:
       turn_toward(e.angle[s], ship_aim(w, s), 2);
-      e.draw_angle[s] = wrap_angle(e.angle[s] + 256);
+      e.draw_angle[s] = wrap_angle(e.angle[s] + ANGLE_DOWN);
       animate(e, s, 3, 5);
       if (!drop_in_delay(e, s)) break;
       if (e.phase[s] == 1) {
         drift_after_ship(w, s);
-        home(e.vy[s], e.ay[s], e.y[s], 131072, 128, 4096);
+        home(e.vy[s], e.ay[s], e.y[s], 128 * PX, 128, 4096);
         phase_after(e, s, 61);
       } else if (e.phase[s] == 2) {
         shadow_ship(w, s);
@@ -381,7 +388,7 @@ void type_54_small_gunship(const WorldPools& w, int s) {
         home(e.vy[s], e.ay[s], e.y[s], -640 * PX, 64, 2048);
       }
       move_by_velocity(e, s);
-      if (e.phase[s] >= 3 && above_top(e, s, 131072)) e.state[s] = STATE_FREE;
+      if (e.phase[s] >= 3 && above_top(e, s, 128 * PX)) e.state[s] = STATE_FREE;
       break;
     case STATE_DYING: dying_small_blast(w, s); break;
   }
@@ -390,14 +397,14 @@ void type_54_small_gunship(const WorldPools& w, int s) {
 void type_124_heavy_gunship(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
-    case STATE_STARTING: drop_in_start(w, s, {300, 5000, 32, 64, 4, 10, 8, 1, 12}); break;
+    case STATE_STARTING: drop_in_start(w, s); break;
     case STATE_ACTIVE:
       turn_toward(e.angle[s], ship_aim(w, s), 1);
-      e.draw_angle[s] = wrap_angle(e.angle[s] + 256);
+      e.draw_angle[s] = wrap_angle(e.angle[s] + ANGLE_DOWN);
       if (!drop_in_delay(e, s)) break;
       if (e.phase[s] == 1) {
         drift_after_ship(w, s);
-        home(e.vy[s], e.ay[s], e.y[s], 131072, 128, 4096);
+        home(e.vy[s], e.ay[s], e.y[s], 128 * PX, 128, 4096);
         phase_after(e, s, 61);
       } else if (e.phase[s] == 2) {
         shadow_ship(w, s);
@@ -422,7 +429,7 @@ void type_124_heavy_gunship(const WorldPools& w, int s) {
         }
       }
       move_by_velocity(e, s);
-      if (e.phase[s] >= 3 && below_bottom(e, s, 131072)) leave_with_group(e, s);
+      if (e.phase[s] >= 3 && below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING: dying_small_blast(w, s); break;
   }
@@ -432,7 +439,7 @@ void type_102_missile_carrier(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      drop_in_start(w, s, {400, 5000, 32, 64, 4, 10, 2, 1, 12});
+      drop_in_start(w, s);
       e.draw_angle[s] = 0;
       break;
     case STATE_ACTIVE:
@@ -440,10 +447,10 @@ void type_102_missile_carrier(const WorldPools& w, int s) {
       if (!drop_in_delay(e, s)) break;
       drift_after_ship(w, s);
       if (e.phase[s] == 1) {
-        home(e.vy[s], e.ay[s], e.y[s], 131072, 128, 6144);
+        home(e.vy[s], e.ay[s], e.y[s], 128 * PX, 128, 6144);
         phase_after(e, s, 61);
       } else if (e.phase[s] == 2) {
-        home(e.vy[s], e.ay[s], e.y[s], 131072, 64, 1024);
+        home(e.vy[s], e.ay[s], e.y[s], 128 * PX, 64, 1024);
         e.fire_timer[s] = (e.fire_timer[s] + 1) % 64;
         if (e.fire_timer[s] == 0 && !ship_within(w, s, 64)) {
           play_effect(29);
@@ -460,7 +467,7 @@ void type_102_missile_carrier(const WorldPools& w, int s) {
         }
       }
       move_by_velocity(e, s);
-      if (e.phase[s] >= 3 && above_top(e, s, 131072)) leave_with_group(e, s);
+      if (e.phase[s] >= 3 && above_top(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING: dying_small_blast(w, s); break;
   }
@@ -470,27 +477,20 @@ void type_102_missile_carrier(const WorldPools& w, int s) {
 // two pods hanging at its sides. ------------------------------------------------------------
 void type_88_pod_carrier(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  int32_t& shown = e.reg19[s];  // frames on; it opens at 121
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {400, 8000, 32, 64, 4, 1, 8, 1, 13});
-      e.y[s] -= 131072;
+      start_enemy(e, s);
+      e.y[s] -= 128 * PX;
       e.ax[s] = sign(ship_x(w) - e.x[s]);
-      e.angle[s] = e.draw_angle[s] = 256;
+      e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
       new_group(e, s);
       for (int j = 0; j < 2; ++j) {
-        const int p = first_free_slot(e, 0);
-        if (p >= e.slot_count) continue;
-        write_common_defaults(e, p);
-        e.kind[p] = e.sprite[p] = 89;
+        const int p = make_part(e, 0, 89);
+        if (p < 0) continue;
         e.state[p] = STATE_STARTING;
-        e.hp[p] = e.hp_max[p] = 300;
         e.ax[p] = 2 * j - 1;
-        e.half_w[p] = e.half_h[p] = 32;
-        e.hit_class[p] = 10;
-        e.points[p] = 10000;
-        e.drop_small[p] = 5;
-        e.mirror[p] = e.reg83[p] = j;
-        e.death_sound[p] = 12;
+        e.mirror[p] = child_index(e, p) = j;
         e.parent[p] = s;
         e.children[s][j] = p;
         e.group[p] = e.group[s];
@@ -500,8 +500,8 @@ void type_88_pod_carrier(const WorldPools& w, int s) {
       break;
     case STATE_ACTIVE:
       e.draw_angle[s] = 0;
-      e.reg19[s] += 1;
-      if (e.reg19[s] >= 121) e.hit_class[s] = 10;
+      shown += 1;
+      if (shown >= 121) e.hit_class[s] = HIT_SOLID;
       weave(e.vx[s], e.ax[s], 8, 1024);
       if (e.phase[s] == 0 && ++e.age[s] >= 901) e.phase[s] = 1;
       // The pull of the last frame moves it, then the new one is taken.
@@ -514,7 +514,7 @@ void type_88_pod_carrier(const WorldPools& w, int s) {
         for (int k = 0; k < 64; ++k)
           enemy_fire(muzzle_x(e.x[s], 160, 96 * k), muzzle_y(e.y[s], 160, 96 * k), 16 + 2 * (k % 4), 16 * k, 1, 0, 1);
       }
-      if (e.phase[s] == 1 && above_top(e, s, 131072)) leave_with_group(e, s);
+      if (e.phase[s] == 1 && above_top(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING:
       // The large sequence plays the blast and stops the fall on frame 1; the pods go too.
@@ -528,10 +528,11 @@ void type_88_pod_carrier(const WorldPools& w, int s) {
 // the two pods half a cycle apart.
 void type_89_carrier_pod(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  const int32_t& place = child_index(e, s);  // 0 left, 1 right
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
-      e.fire_timer[s] = 64 * e.reg83[s];
+      e.fire_timer[s] = 64 * place;
       break;
     case STATE_ACTIVE: {
       if (follow_parent(e, s, false)) break;

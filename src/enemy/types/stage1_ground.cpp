@@ -15,7 +15,7 @@
 namespace q4 {
 
 namespace {
-constexpr int TILE_ABOVE = -131072;  // a ground enemy sits on its tile, 128 pixels above y 0
+constexpr int TILE_ABOVE = -128 * PX;  // a ground enemy sits on its tile, 128 pixels above y 0
 
 bool below_bottom(const ObjectPool& e, int s, int margin) {
   return e.y[s] > (long long)map_bottom * PX + margin;
@@ -27,19 +27,14 @@ int param_direction(int param) { return (param_value(param) % 16) * 64; }
 int param_delay(int param) { return (param_value(param) / 16) * 60; }
 
 // A turret made directly on a vehicle or mount, sharing its group.
+// The carrier decides how strong it is.
 int mount_turret(ObjectPool& e, int s, int hp) {
-  const int t = first_free_slot(e, 0);
-  if (t >= e.slot_count) return -1;
-  write_common_defaults(e, t);
-  e.kind[t] = e.sprite[t] = 9;
+  const int t = make_part(e, 0, 9);
+  if (t < 0) return -1;
   e.state[t] = STATE_ACTIVE;
   e.hp[t] = e.hp_max[t] = hp;
-  e.half_w[t] = e.half_h[t] = 16;
   e.layer[t] = e.layer[s];
-  e.hit_class[t] = 2;
-  e.points[t] = 100;
-  e.angle[t] = 256;
-  e.death_sound[t] = 11;
+  e.angle[t] = ANGLE_DOWN;
   e.parent[t] = s;
   e.children[s][0] = t;
   e.group[t] = e.group[s];
@@ -52,7 +47,7 @@ void open_when_turret_gone(ObjectPool& e, int s) {
   const int t = e.children[s][0];
   const bool turret_on = t >= 0 && t < e.slot_count && e.kind[t] == 9 && e.parent[t] == s &&
                          e.group[t] == e.group[s] && e.state[t] == STATE_ACTIVE;
-  if (!turret_on) e.hit_class[s] = 2;
+  if (!turret_on) e.hit_class[s] = HIT_SHOOTABLE;
 }
 void set_course(ObjectPool& e, int s) {
   e.vx[s] = e.speed[s] * cos_of(e.angle[s]);
@@ -63,9 +58,10 @@ void set_course(ObjectPool& e, int s) {
 // ---- Type 8 with turret 9: a vehicle that follows the road, turning where it ends. -------
 void type_8_vehicle(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  int32_t& started = e.reg19[s];
   switch (e.state[s]) {
     case STATE_STARTING: {
-      start_enemy(e, s, {80, 1000, 32, 32, 3, 1, 1, 0, 12});
+      start_enemy(e, s);
       e.speed[s] = 12;
       e.y[s] += TILE_ABOVE;
       e.angle[s] = param_direction(e.param[s]);
@@ -84,13 +80,13 @@ void type_8_vehicle(const WorldPools& w, int s) {
     case STATE_ACTIVE:
       move_with_map(w, e, s);
       open_when_turret_gone(e, s);
-      if (start_delay(e, s, e.reg19[s])) {
+      if (start_delay(e, s, started)) {
         animate(e, s, 3, 2);
         set_course(e, s);
         move_by_velocity(e, s);
         // The road ahead: the tile under the point 32 frames on.
         if (tile_at(ground_layer, ground_layer, e.x[s] + 32 * e.vx[s], e.y[s] + 32 * e.vy[s]) == TILE_NONE) {
-          e.angle[s] = wrap_angle(e.angle[s] + 64);
+          e.angle[s] = wrap_angle(e.angle[s] + FULL_TURN / 16);
           set_course(e, s);
         }
       }
@@ -124,7 +120,7 @@ void type_10_fixed_mount(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {80, 1000, 32, 32, 3, 1, 1, 0, 12});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       new_group(e, s);
       mount_turret(e, s, 40);
@@ -132,7 +128,7 @@ void type_10_fixed_mount(const WorldPools& w, int s) {
     case STATE_ACTIVE:
       move_with_map(w, e, s);
       open_when_turret_gone(e, s);
-      if (off_map(e, s, 262144, 131072, 131072)) leave_with_group(e, s);
+      if (off_map(e, s, 256 * PX, 128 * PX, 128 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING: dying_ground_wreck(w, s, 2); break;
   }
@@ -143,7 +139,7 @@ void type_11_battery(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {200, 1000, 32, 32, 3, 2, 1, 0, 12});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       break;
     case STATE_ACTIVE:
@@ -153,7 +149,7 @@ void type_11_battery(const WorldPools& w, int s) {
         const int a = ship_aim(w, s);
         for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 16 + 2 * k, a, 0, 0, 1);
       }
-      if (below_bottom(e, s, 65536)) e.state[s] = STATE_FREE;
+      if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
     case STATE_DYING: dying_ground_wreck(w, s, 2); break;
   }
@@ -164,7 +160,7 @@ void type_12_crawler(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {300, 1000, 32, 32, 3, 2, 1, 0, 12});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       e.ax[s] = sign(-e.x[s]);
       e.mirror[s] = e.ax[s] == -1 ? 1 : 0;
@@ -181,7 +177,7 @@ void type_12_crawler(const WorldPools& w, int s) {
         const int mx = e.x[s] + (e.mirror[s] ? -16 : 16) * PX;
         enemy_fire(mx, e.y[s], 16, ship_aim(w, s) + shuffle(replay_frame) * 4 - 32, 1, 0, 0);
       }
-      if (off_map(e, s, 262144, 131072, 131072)) e.state[s] = STATE_FREE;
+      if (off_map(e, s, 256 * PX, 128 * PX, 128 * PX)) e.state[s] = STATE_FREE;
       break;
     }
     case STATE_DYING: dying_turret_wreck(w, s); break;
@@ -191,33 +187,35 @@ void type_12_crawler(const WorldPools& w, int s) {
 // ---- Types 13 and 14: vehicles driving straight along their direction. --------------------
 namespace {
 struct Vehicle {
-  EnemyStart start;
   int speed, period, window, every, shot_speed, shot_kind;
 };
-constexpr Vehicle vehicle_13 = {{80, 1000, 32, 32, 3, 2, 1, 0, 12}, 16, 128, 96, 6, 24, 8};
-constexpr Vehicle vehicle_14 = {{100, 1000, 32, 32, 3, 2, 1, 0, 12}, 20, 128, 64, 16, 48, 1};
+constexpr Vehicle vehicle_13 = {.speed = 16, .period = 128, .window = 96, .every = 6, .shot_speed = 24, .shot_kind = 8};
+constexpr Vehicle vehicle_14 = {.speed = 20, .period = 128, .window = 64, .every = 16, .shot_speed = 48, .shot_kind = 1};
 
 void straight_vehicle(const WorldPools& w, int s, const Vehicle& v) {
   ObjectPool& e = w.enemies;
+  int32_t& started = e.reg19[s];
+  int32_t& set_up = e.reg20[s];  // 0 in a vehicle the hangar released (it skipped its own start)
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, v.start);
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       e.speed[s] = v.speed;
       e.angle[s] = param_direction(e.param[s]);
       e.age[s] = param_delay(e.param[s]);
-      e.reg20[s] = 1;
+      set_up = 1;
       break;
     case STATE_ACTIVE:
-      if (e.reg20[s] == 0) {
+      if (set_up == 0) {
         // Released by a hangar: the vehicles fan out from its door, a few frames apart.
-        e.reg20[s] = 1;
+        const int place = child_index(e, s);
+        set_up = 1;
         e.speed[s] = v.speed;
-        e.angle[s] = wrap_angle(e.reg83[s] * 114 + 32);
-        e.age[s] = e.reg83[s] * 6;
+        e.angle[s] = wrap_angle(place * 114 + 32);
+        e.age[s] = place * 6;
       }
       move_with_map(w, e, s);
-      if (start_delay(e, s, e.reg19[s])) {
+      if (start_delay(e, s, started)) {
         animate(e, s, 3, 2);
         e.draw_angle[s] = e.angle[s];
         set_course(e, s);
@@ -226,7 +224,7 @@ void straight_vehicle(const WorldPools& w, int s, const Vehicle& v) {
         if (e.fire_timer[s] % v.every == 0 && e.fire_timer[s] < v.window && !ship_within(w, s, 64))
           enemy_fire(e.x[s], e.y[s], v.shot_speed, ship_aim(w, s), v.shot_kind, 0, 0);
       }
-      if (off_map(e, s, 65536, 65536, 131072)) e.state[s] = STATE_FREE;
+      if (off_map(e, s, 64 * PX, 64 * PX, 128 * PX)) e.state[s] = STATE_FREE;
       break;
     case STATE_DYING: dying_ground_wreck(w, s); break;
   }
@@ -241,13 +239,13 @@ void type_15_fortress_gun(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {500, 10000, 32, 32, 3, 1, 1, 0, 12});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       break;
     case STATE_ACTIVE: {
       move_with_map(w, e, s);
       // Its armour opens once it is wholly on screen.
-      if (e.y[s] > (long long)map_top * PX + e.half_h[s] * PX) e.hit_class[s] = 2;
+      if (e.y[s] > (long long)map_top * PX + e.half_h[s] * PX) e.hit_class[s] = HIT_SHOOTABLE;
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
       const int a = ship_aim(w, s);
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 128))
@@ -272,25 +270,25 @@ void type_18_mine_pod(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {200, 10000, 32, 32, 3, 2, 1, 0, 12});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       e.anim_frame[s] = shuffle(e.x[s] / PX / 13 + replay_frame) % 4;
       break;
     case STATE_ACTIVE:
       move_with_map(w, e, s);
       animate(e, s, 3, 4);
-      if (below_bottom(e, s, 65536)) e.state[s] = STATE_FREE;
+      if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
     case STATE_DYING: {
       const int t = e.death_timer[s] += 1;
-      e.layer[s] = 1;
+      e.layer[s] = LAYER_WRECK;
       e.anim_frame[s] = 4;
       move_with_map(w, e, s);
       if (t == 1) play_effect(e.death_sound[s]);
       if (t % 4 == 1 && t < 30) spark_burst(e, s);
       if (t == 8 && !ship_within(w, s, 64))
-        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 32, 128 * k, 4, 0, 1);
-      if (below_bottom(e, s, 65536)) e.state[s] = STATE_FREE;
+        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 32, FULL_TURN / 8 * k, 4, 0, 1);
+      if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
     }
   }
@@ -299,15 +297,15 @@ void type_18_mine_pod(const WorldPools& w, int s) {
 // ---- Type 24: a mid-size emplacement that creeps up against the scroll, streaming fire. ---
 void type_24_emplacement(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
+  int32_t& step = e.reg20[s];  // frames on; it creeps in the last 127 of every 384 until 1024
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {500, 3000, 64, 64, 3, 2, 5, 1, 13});
+      start_enemy(e, s);
       e.y[s] += TILE_ABOVE;
       new_group(e, s);
       break;
     case STATE_ACTIVE: {
-      e.reg20[s] += 1;
-      const int step = e.reg20[s];
+      step += 1;
       e.vy[s] = step < 1024 && step % 384 >= 257 ? -384 : 0;
       move_by_velocity(e, s);
       move_with_map(w, e, s);
@@ -317,17 +315,17 @@ void type_24_emplacement(const WorldPools& w, int s) {
       const int mx = e.x[s], my = e.y[s] - 32 * PX;
       const int a = aim_at_ship(w, mx, my);
       if (ft == 0 && !ship_within(w, s, 128)) {
-        play_effect(27);
+        play_effect(SLOT_SHOT_1);
         enemy_fire(mx, my, 64, a, 16, 0, 0);
       }
       if (ft % 4 == 0 && ft < 64 && !ship_within_box(w, s, 64))
         enemy_fire(mx, my, ft / 2 + 16, a + shuffle(replay_frame) * 4 - 32, 1, 0, 0);
-      if (below_bottom(e, s, 131072)) leave_with_group(e, s);
+      if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     }
     case STATE_DYING: {
       const int t = e.death_timer[s] += 1;
-      e.layer[s] = 1;
+      e.layer[s] = LAYER_WRECK;
       e.anim_frame[s] = 2;
       e.age[s] += 1;
       move_with_map(w, e, s);
@@ -339,7 +337,7 @@ void type_24_emplacement(const WorldPools& w, int s) {
         explode(e.x[s], e.y[s], 48, 48, 0, 0, 0);
         play_effect(e.death_sound[s]);
       }
-      if (below_bottom(e, s, 65536)) leave_with_group(e, s);
+      if (below_bottom(e, s, 64 * PX)) leave_with_group(e, s);
       break;
     }
   }
@@ -351,17 +349,17 @@ void type_42_hangar(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
     case STATE_STARTING:
-      start_enemy(e, s, {1000, 10000, 100, 100, 4, 2, 8, 1, 13});
-      e.x[s] -= 32768;
-      e.y[s] -= 163840;
+      start_enemy(e, s);
+      e.x[s] -= 32 * PX;
+      e.y[s] -= 160 * PX;
       new_group(e, s);
       break;
     case STATE_ACTIVE:
       move_with_map(w, e, s);
-      if (below_bottom(e, s, 262144)) leave_with_group(e, s);
+      if (below_bottom(e, s, 256 * PX)) leave_with_group(e, s);
       break;
     case STATE_DYING: {
-      e.layer[s] = 1;
+      e.layer[s] = LAYER_WRECK;
       e.alpha[s] = 0;
       move_with_map(w, e, s);
       const int t = e.death_timer[s] += 1;
@@ -382,7 +380,7 @@ void type_42_hangar(const WorldPools& w, int s) {
         explode(e.x[s], e.y[s], 48, 48, 0, 0, 2);
         play_effect(e.death_sound[s]);
       }
-      if (below_bottom(e, s, 131072)) leave_with_group(e, s);
+      if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     }
   }
