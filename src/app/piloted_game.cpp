@@ -22,7 +22,7 @@ struct Abandoned {};
 }  // namespace
 
 PilotedResult play_piloted_game(const PilotedGame& g) {
-  auto pilot = std::make_unique<Autopilot>();
+  auto pilot = std::make_unique<Autopilot>(g.handicap);
   // A new live game, as the main loop starts one after the selections.
   reset_for_new_game();
   replay_playback = 0;
@@ -33,6 +33,11 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
   GameStats[DIFFICULTY] = g.score_attack ? 1 : g.difficulty;
   score_attack_stage = g.score_attack ? g.stage : 0;
   stage_id = stage_table[score_attack_stage][0];
+  // A normal game may start further on, as the stage select starts one.
+  if (!g.score_attack && g.stage > 1 && g.stage <= 6) {
+    GameStats[STAGE_INDEX] = g.stage;
+    stage_id = stage_table[0][g.stage - 1];
+  }
   apply_character_attributes(g.character);
   replay_clear_check(replay_buffer);
   std::memset(replay_buffer + REPLAY_FIRST_INPUT, 0, REPLAY_BYTES - REPLAY_FIRST_INPUT);

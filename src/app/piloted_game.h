@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "player/autopilot.h"
+
 namespace q4 {
 
 // A live game flown headless, recorded into replay_buffer as a game is. Needs a
@@ -16,9 +18,10 @@ struct PilotedGame {
   // 1: score attack of `stage` (normal difficulty, and the run ends with the stage's clear);
   // 0: a normal game from stage 1, which after its clear goes on to stage 2.
   int score_attack = 1;
-  int stage = 1;  // the score attack's stage
+  int stage = 1;  // the score attack's stage; for a normal game, the stage it starts at
   int frame_cap = 18000;   // world steps flown before the pilot gives up
   bool pilot = true;      // false: no input at all, the yardstick for the pilot
+  PilotHandicap handicap;  // the default: the demo's pilot, at its best
   long flip_limit = 400000;  // a run that has not ended by then is abandoned
   // Called once after every world step with the steps so far; may read, never change, the game.
   std::function<void(uint32_t steps)> watch;

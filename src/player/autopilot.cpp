@@ -82,7 +82,32 @@ int autopilot_mask(int flags) {
   return mask;
 }
 
-Autopilot::Autopilot() { reset(); }
+// The part of a frame's world a late pilot acts on.
+struct Autopilot::Snapshot {
+  int32_t bullet_count, enemy_count;
+  uint32_t frame;
+  int32_t bx[POOL_SLOTS], by[POOL_SLOTS], bvx[POOL_SLOTS], bvy[POOL_SLOTS], bstate[POOL_SLOTS],
+      bage[POOL_SLOTS], bhalf_w[POOL_SLOTS], bgrazed[POOL_SLOTS];
+  int32_t ex[POOL_SLOTS], ey[POOL_SLOTS], estate[POOL_SLOTS], ehalf_w[POOL_SLOTS],
+      ehalf_h[POOL_SLOTS], ehit_class[POOL_SLOTS];
+};
+
+Autopilot::Autopilot(const PilotHandicap& h) {
+  reaction_ = clampi(h.reaction, 0, AUTOPILOT_MAX_REACTION);
+  horizon_ = clampi(h.horizon, CROWD_FRAME, H);
+  misjudge_ = h.misjudge > 0 ? h.misjudge : 0;
+  pace_error_ = clampi(h.pace_error, 0, 90);
+  bomb_tactics_ = h.bomb_tactics;
+  seed_ = h.seed;
+  if (reaction_ > 0 || misjudge_ > 0 || pace_error_ > 0) {
+    seen_.reset(new Snapshot[reaction_ + 1]);
+    stale_bullets_ = std::make_unique<ObjectPool>();
+    stale_enemies_ = std::make_unique<ObjectPool>();
+  }
+  reset();
+}
+
+Autopilot::~Autopilot() = default;
 
 void Autopilot::reset() {
   std::memset(prev_state_, 0, sizeof prev_state_);
@@ -94,13 +119,41 @@ void Autopilot::reset() {
   button_ = INPUT_SHOT;
   button_frames_ = 0;
   last_hit_frame_ = 0;
+  seen_count_ = seen_next_ = 0;
+  seen_frames_ = 0;
+  lag_ = 0;
+}
+
+void Autopilot::remember_world(const ObjectPool& b, const ObjectPool& e) {
+  Snapshot& s = seen_[seen_next_];
+  seen_next_ = (seen_next_ + 1) % (reaction_ + 1);
+  if (seen_count_ < reaction_ + 1) ++seen_count_;
+  s.frame = seen_frames_++;
+  s.bullet_count = b.slot_count < POOL_SLOTS ? b.slot_count : POOL_SLOTS;
+  s.enemy_count = e.slot_count < POOL_SLOTS ? e.slot_count : POOL_SLOTS;
+  const size_t nb = sizeof(int32_t) * (size_t)s.bullet_count;
+  std::memcpy(s.bx, b.x, nb);
+  std::memcpy(s.by, b.y, nb);
+  std::memcpy(s.bvx, b.vx, nb);
+  std::memcpy(s.bvy, b.vy, nb);
+  std::memcpy(s.bstate, b.state, nb);
+  std::memcpy(s.bage, b.age, nb);
+  std::memcpy(s.bhalf_w, b.half_w, nb);
+  std::memcpy(s.bgrazed, b.grazed, nb);
+  const size_t ne = sizeof(int32_t) * (size_t)s.enemy_count;
+  std::memcpy(s.ex, e.x, ne);
+  std::memcpy(s.ey, e.y, ne);
+  std::memcpy(s.estate, e.state, ne);
+  std::memcpy(s.ehalf_w, e.half_w, ne);
+  std::memcpy(s.ehalf_h, e.half_h, ne);
+  std::memcpy(s.ehit_class, e.hit_class, ne);
 }
 
 void Autopilot::predict_bullets(const ObjectPool& b) {
   static int counts[CELLS + 1];
   const int n = b.slot_count < POOL_SLOTS ? b.slot_count : POOL_SLOTS;
   const int vulnerable_from = GameStats[INVULN_TIMER];
-  for (int t = 1; t <= H; ++t) {
+  for (int t = 1; t <= horizon_; ++t) {
     std::memset(counts, 0, sizeof counts);
     int total = 0;
     // Two passes: count per cell, then place.
@@ -118,10 +171,25 @@ void Autopilot::predict_bullets(const ObjectPool& b) {
       for (int s = 0; s < n; ++s) {
         const int st = b.state[s];
         if (st != STATE_STARTING && st != STATE_ACTIVE) continue;
-        const int moves = st == STATE_ACTIVE ? t : t - b.age[s];
+        const int moves = st == STATE_ACTIVE ? t + lag_ : t + lag_ - b.age[s];
         if (moves < 1) continue;  // still waiting: harmless
-        const float x = (b.x[s] + (float)b.vx[s] * moves) / PX;
-        const float y = (b.y[s] + (float)b.vy[s] * moves) / PX;
+        float x, y;
+        if (misjudge_ == 0 && pace_error_ == 0) {
+          x = (b.x[s] + (float)b.vx[s] * moves) / PX;
+          y = (b.y[s] + (float)b.vy[s] * moves) / PX;
+        } else {
+          // Where the eye puts it: a few pixels off and a little too fast or too slow, the
+          // error the same for a bullet over 16 frames.
+          uint32_t k = ((uint32_t)s + seed_ * 1031u) * 2654435761u ^ ((seen_frames_ >> 4) * 40503u);
+          k ^= k >> 15;
+          k *= 2246822519u;
+          k ^= k >> 13;
+          const int span = 2 * misjudge_ + 1, pace_span = 2 * pace_error_ + 1;
+          const float pace = 1.0f + (float)((int)((k >> 8) % (uint32_t)pace_span) - pace_error_) / 100.0f;
+          x = (b.x[s] + (float)b.vx[s] * moves * pace) / PX + (float)((int)(k % (uint32_t)span) - misjudge_);
+          y = (b.y[s] + (float)b.vy[s] * moves * pace) / PX +
+              (float)((int)((k >> 16) % (uint32_t)span) - misjudge_);
+        }
         if (x < -384 || x >= 384 || y < -64 || y >= 576) continue;
         const int c = (int)((y + 64) / CELL) * COLS + (int)((x + 384) / CELL);
         if (pass == 0) {
@@ -175,7 +243,8 @@ double Autopilot::evaluate(const ObjectPool& p, const ObjectPool& bullets, int b
   ++stamp_;
   double cost = 0;
   int hit = 0;
-  for (int t = 1; t <= H; ++t) {
+  const int h = horizon_;
+  for (int t = 1; t <= h; ++t) {
     const int d = t <= FIRST_LEG ? first_dir : then_dir;
     // The ship's speed this frame comes from last frame's counter.
     const float s = counter > HOLD_CHARGED ? slow : normal;
@@ -185,7 +254,7 @@ double Autopilot::evaluate(const ObjectPool& p, const ObjectPool& bullets, int b
     counter = next_counter(counter, shot);
     if (hit || t < vulnerable_from) continue;
 
-    const double urgency = (double)(H + 1 - t) / H;
+    const double urgency = (double)(h + 1 - t) / h;
     const int cx = clampi((int)((sx + 384) / CELL), 0, COLS - 1);
     const int cy = clampi((int)((sy + 64) / CELL), 0, ROWS - 1);
     for (int row = cy - 1; row <= cy + 1 && !hit; ++row) {
@@ -212,8 +281,9 @@ double Autopilot::evaluate(const ObjectPool& p, const ObjectPool& bullets, int b
     }
     for (int k = 0; k < body_count_ && !hit; ++k) {
       const Body& e = bodies_[k];
-      const float dx = std::fabs(e.x + e.vx * t - sx) - (e.half_w + 4);
-      const float dy = std::fabs(e.y + e.vy * t - sy) - (e.half_h + 4);
+      const int ahead = t + lag_;
+      const float dx = std::fabs(e.x + e.vx * ahead - sx) - (e.half_w + 4);
+      const float dy = std::fabs(e.y + e.vy * ahead - sy) - (e.half_h + 4);
       if (dx < 3 && dy < 3) {
         hit = t;
         break;
@@ -221,13 +291,13 @@ double Autopilot::evaluate(const ObjectPool& p, const ObjectPool& bullets, int b
       const float gap = dx > dy ? dx : dy;
       if (gap < BODY_CLEARANCE) cost += (BODY_CLEARANCE - gap) * (BODY_CLEARANCE - gap) * BODY_COST * urgency;
     }
-    if (hit) cost += HIT_COST * (H + 1 - t);
+    if (hit) cost += HIT_COST * (h + 1 - t);
   }
 
   // Where the plan leaves the ship.
   cost += AIM_COST * std::fabs(sx - target_x_) + HEIGHT_COST * std::fabs(sy - target_y_);
   if (has_item_) {
-    const float ix = item_x_ + item_vx_ * H, iy = item_y_ + item_vy_ * H;
+    const float ix = item_x_ + item_vx_ * h, iy = item_y_ + item_vy_ * h;
     cost += ITEM_COST * std::sqrt((ix - sx) * (ix - sx) + (iy - sy) * (iy - sy));
   }
   // Stay in the visible column and out of the top, where enemies come in.
@@ -243,6 +313,38 @@ double Autopilot::evaluate(const ObjectPool& p, const ObjectPool& bullets, int b
 
 int Autopilot::decide(const ObjectPool& p, const ObjectPool& bullets, const ObjectPool& enemies,
                       const ObjectPool& items) {
+  if (!seen_) return decide_on(p, bullets, enemies, items);
+  // A late pilot acts on the bullets and enemies of reaction_ frames ago (fewer at the start),
+  // carrying them forward as it would the present ones; the ship it knows as it is.
+  remember_world(bullets, enemies);
+  const int ring = reaction_ + 1;
+  lag_ = seen_count_ - 1 < reaction_ ? seen_count_ - 1 : reaction_;
+  const Snapshot& s = seen_[(seen_next_ - 1 - lag_ + 2 * ring) % ring];
+  ObjectPool& b = *stale_bullets_;
+  ObjectPool& e = *stale_enemies_;
+  b.slot_count = s.bullet_count;
+  e.slot_count = s.enemy_count;
+  const size_t nb = sizeof(int32_t) * (size_t)s.bullet_count;
+  std::memcpy(b.x, s.bx, nb);
+  std::memcpy(b.y, s.by, nb);
+  std::memcpy(b.vx, s.bvx, nb);
+  std::memcpy(b.vy, s.bvy, nb);
+  std::memcpy(b.state, s.bstate, nb);
+  std::memcpy(b.age, s.bage, nb);
+  std::memcpy(b.half_w, s.bhalf_w, nb);
+  std::memcpy(b.grazed, s.bgrazed, nb);
+  const size_t ne = sizeof(int32_t) * (size_t)s.enemy_count;
+  std::memcpy(e.x, s.ex, ne);
+  std::memcpy(e.y, s.ey, ne);
+  std::memcpy(e.state, s.estate, ne);
+  std::memcpy(e.half_w, s.ehalf_w, ne);
+  std::memcpy(e.half_h, s.ehalf_h, ne);
+  std::memcpy(e.hit_class, s.ehit_class, ne);
+  return decide_on(p, b, e, items);
+}
+
+int Autopilot::decide_on(const ObjectPool& p, const ObjectPool& bullets, const ObjectPool& enemies,
+                         const ObjectPool& items) {
   const float sx = p.x[SHIP_SLOT] / PX, sy = p.y[SHIP_SLOT] / PX;
 
   // Bodies that hurt, and the enemy to line up under.
@@ -269,7 +371,7 @@ int Autopilot::decide(const ObjectPool& p, const ObjectPool& bullets, const Obje
     if (score < best) {
       best = score;
       has_target = true;
-      target_x_ = ex + vx * (H / 2);
+      target_x_ = ex + vx * (lag_ + horizon_ / 2);
       float ty = ey + hh + 140;
       target_y_ = ty > HOME_Y ? ty : HOME_Y;
       if (target_y_ > map_bottom - 40.0f) target_y_ = map_bottom - 40.0f;
@@ -333,7 +435,7 @@ int Autopilot::decide(const ObjectPool& p, const ObjectPool& bullets, const Obje
                         GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
   // So is a crowd of bullets closing in, outside boss fights (a bomb there halves the boss's
   // points).
-  const bool spare = GameStats[BOMBS] >= SPARE_BOMBS;
+  const bool spare = bomb_tactics_ && GameStats[BOMBS] >= SPARE_BOMBS;
   if (can_bomb && ((best_hit >= 1 && (best_hit <= SURE_HIT || (best_hit <= LIKELY_HIT && spare))) ||
                    (spare && stage_phase == 0 && crowd(sx, sy) >= CROWD)))
     flags |= INPUT_BOMB;

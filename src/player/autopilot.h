@@ -3,16 +3,34 @@
 // ship safest while it lines up under its target, grazes and picks up items.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "world/pools.h"
 
 namespace q4 {
 
 constexpr int AUTOPILOT_HORIZON = 24;  // frames looked ahead
+constexpr int AUTOPILOT_MAX_REACTION = 30;
+
+// How far the pilot falls short of its best. The default is the demo's pilot: it sees each
+// frame as it is and looks AUTOPILOT_HORIZON frames ahead.
+struct PilotHandicap {
+  int reaction = 0;                 // frames: it acts on the bullets and enemies seen this long ago
+  int horizon = AUTOPILOT_HORIZON;  // frames it looks ahead of now (4..AUTOPILOT_HORIZON)
+  int misjudge = 0;                 // px: the most it misplaces a bullet it sees
+  int pace_error = 0;               // percent: the most it misjudges a bullet's speed
+  bool bomb_tactics = true;         // false: bombs only when a hit is sure, never to be safe
+  uint32_t seed = 0;                // picks one set of misjudgements among many
+};
+// A newcomer's hands: about a fifth of a second late, a few frames of foresight, and an eye
+// that places bullets a few pixels off and misjudges their speed. Used to measure how fair a
+// stage's opening is.
+constexpr PilotHandicap NEWCOMER_HANDICAP{13, 6, 8, 30, false, 0};
 
 class Autopilot {
  public:
-  Autopilot();
+  explicit Autopilot(const PilotHandicap& handicap = PilotHandicap{});
+  ~Autopilot();
   // Forget what was seen of earlier frames (a new stage or game).
   void reset();
   // The InputFlags byte for the coming frame, from the world as it stands after the last one.
@@ -33,6 +51,10 @@ class Autopilot {
   static constexpr int COLS = 12, ROWS = 10;
   static constexpr int CELLS = COLS * ROWS;
 
+  struct Snapshot;
+  int decide_on(const ObjectPool& player, const ObjectPool& bullets, const ObjectPool& enemies,
+                const ObjectPool& items);
+  void remember_world(const ObjectPool& bullets, const ObjectPool& enemies);
   void predict_bullets(const ObjectPool& bullets);
   void remember_enemies(const ObjectPool& enemies);
   int crowd(float sx, float sy) const;  // bullets near the ship a few frames on
@@ -59,6 +81,16 @@ class Autopilot {
   int button_ = 0x10;     // the button held: Shot (charging) or Rapid (fast)
   int button_frames_ = 0;  // frames since the button last changed
   int last_hit_frame_ = 0;
+
+  // The handicap. lag_ is how old the world being acted on is: the reaction, once that many
+  // frames have been seen.
+  int reaction_ = 0, horizon_ = AUTOPILOT_HORIZON, misjudge_ = 0, pace_error_ = 0, lag_ = 0;
+  bool bomb_tactics_ = true;
+  uint32_t seed_ = 0;
+  std::unique_ptr<Snapshot[]> seen_;  // ring of the last reaction_ + 1 frames
+  int seen_count_ = 0, seen_next_ = 0;
+  uint32_t seen_frames_ = 0;
+  std::unique_ptr<ObjectPool> stale_bullets_, stale_enemies_;
 };
 
 // The platform input mask that yields the flags byte under the current key bindings.
