@@ -4,6 +4,7 @@
 #include "base/mathutil.h"
 #include "base/sound.h"
 #include "enemy/framework.h"
+#include "enemy/types/type_helpers.h"
 #include "enemy/spawn.h"
 #include "enemy/types.h"
 #include "player/aim.h"
@@ -17,13 +18,8 @@ namespace {
 constexpr int SIMPLE_EXIT_Y = 512 * PX + 1;  // just past 512 pixels
 constexpr int SNAKE_EXIT_Y = 736 * PX + 1;
 
-bool above_top(const ObjectPool& e, int s, int margin) { return e.y[s] < (long long)map_top * PX - margin; }
-bool below_bottom(const ObjectPool& e, int s, int margin) {
-  return e.y[s] > (long long)map_bottom * PX + margin;
-}
 // The start delay of the gunships: param's high nibble in half seconds; 255 means none.
 int gunship_delay(int param) { return (param == 255 ? 4 : param) / 16 * 30; }
-int ship_aim(const WorldPools& w, int s) { return aim_at_ship(w, w.enemies.x[s], w.enemies.y[s]); }
 }  // namespace
 
 // ---- Type 0: a line of eight fliers, 24 frames apart, weaving and shooting down. --------

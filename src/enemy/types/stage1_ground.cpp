@@ -5,6 +5,7 @@
 #include "base/mathutil.h"
 #include "base/sound.h"
 #include "enemy/framework.h"
+#include "enemy/types/type_helpers.h"
 #include "enemy/spawn.h"
 #include "enemy/types.h"
 #include "player/aim.h"
@@ -15,16 +16,7 @@
 namespace q4 {
 
 namespace {
-constexpr int TILE_ABOVE = -128 * PX;  // a ground enemy sits on its tile, 128 pixels above y 0
 
-bool below_bottom(const ObjectPool& e, int s, int margin) {
-  return e.y[s] > (long long)map_bottom * PX + margin;
-}
-int ship_aim(const WorldPools& w, int s) { return aim_at_ship(w, w.enemies.x[s], w.enemies.y[s]); }
-// Travel direction and start delay of a vehicle from its map parameter.
-int param_value(int param) { return param == 255 ? 4 : param; }
-int param_direction(int param) { return (param_value(param) % 16) * 64; }
-int param_delay(int param) { return (param_value(param) / 16) * 60; }
 
 // A turret made directly on a vehicle or mount, sharing its group.
 // The carrier decides how strong it is.

@@ -7,6 +7,7 @@
 #include "player/aim.h"
 #include "enemy/boss.h"
 #include "enemy/framework.h"
+#include "enemy/types/type_helpers.h"
 #include "player/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/stage2.h"
@@ -16,8 +17,6 @@
 namespace q4 {
 
 namespace {
-int ship_aim(const WorldPools& w, int s) { return aim_at_ship(w, w.enemies.x[s], w.enemies.y[s]); }
-bool above_top(const ObjectPool& e, int s, int margin) { return e.y[s] < (long long)map_top * PX - margin; }
 int side_of(const ObjectPool& e, int s) { return e.reg83[s] == 0 ? -1 : 1; }
 
 // ---- The flagship 97 ----

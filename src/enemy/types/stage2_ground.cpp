@@ -10,6 +10,7 @@
 #include "enemy/bosses/stage2_parts.h"
 #include "enemy/boss.h"
 #include "enemy/framework.h"
+#include "enemy/types/type_helpers.h"
 #include "player/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/stage2.h"
@@ -19,17 +20,7 @@
 namespace q4 {
 
 namespace {
-constexpr int TILE_ABOVE = -128 * PX;  // a ground unit sits on its tile, 128 pixels above y 0
 
-bool below_bottom(const ObjectPool& e, int s, int margin) {
-  return e.y[s] > (long long)map_bottom * PX + margin;
-}
-int ship_aim(const WorldPools& w, int s) { return aim_at_ship(w, w.enemies.x[s], w.enemies.y[s]); }
-// The map parameter of vehicles: low nibble the direction in steps of 64, high nibble a start
-// delay in seconds; 255 (nothing entered) is "down, no delay".
-int param_value(int param) { return param == 255 ? 4 : param; }
-int param_direction(int param) { return (param_value(param) % 16) * 64; }
-int param_delay(int param) { return (param_value(param) / 16) * 60; }
 
 // A carrier is armoured until the part it carries (its child 0, of `kind`) is gone.
 void open_when_part_gone(ObjectPool& e, int s, int kind) {

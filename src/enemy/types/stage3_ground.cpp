@@ -11,6 +11,7 @@
 #include "enemy/bosses/boss_script.h"
 #include "enemy/bosses/stage3_parts.h"
 #include "enemy/framework.h"
+#include "enemy/types/type_helpers.h"
 #include "player/primitives.h"
 #include "enemy/spawn.h"
 #include "enemy/stage3.h"
@@ -44,7 +45,6 @@ int map_vy(const WorldPools& w) {
   const int g = ground_layer >= 0 && ground_layer < POOL_SLOTS ? ground_layer : 0;
   return w.map.vy[g];
 }
-bool below_bottom(const ObjectPool& e, int s, int margin) { return e.y[s] > (long long)map_bottom * PX + margin; }
 // The lift a part rides on, if it is still active and holding at its landing.
 bool lift_holding(const ObjectPool& e, int s) {
   const int p = e.parent[s];
