@@ -163,31 +163,11 @@ void apron(cairo_t* cr, uint32_t seed, int marking) {
 // A wall seen from above and a little south: a lit top with a hazard cap, its south face
 // showing its height, and a shadow thrown down-right. Arms as for roads.
 void wall(cairo_t* cr, int arms, bool block) {
-  const double c = T / 2.0, half = 15, face = 9;
+  const double c = T / 2.0, half = 15, face = 9, radius = 4;
   auto body = [&](double dx, double dy) {
-    cairo_new_path(cr);
-    if (block) {
-      rounded_rect(cr, 6 + dx, 6 + dy, T - 12, T - 12 - face, 4);
-      return;
-    }
-    const double ends[4][4] = {{c - half, -2, c + half, c + half},
-                               {c - half, c - half, T + 2, c + half},
-                               {c - half, c - half, c + half, T + 2},
-                               {-2, c - half, c + half, c + half}};
-    for (int k = 0; k < 4; ++k)
-      if (arms & (1 << k)) {
-        const auto& e = ends[k];
-        cairo_rectangle(cr, e[0] + dx, e[1] + dy, e[2] - e[0], e[3] - e[1]);
-      }
+    wall_outline(cr, arms, block, half, face, radius, dx, dy);
   };
-  // Shadow.
-  body(7, 7 + face);
-  set(cr, with_alpha(hex("#000000"), 0.35));
-  cairo_fill(cr);
-  // South face (the wall's height), then the top over it.
-  body(0, face);
-  set(cr, kWallFace);
-  cairo_fill(cr);
+  wall_shadow_and_face(cr, arms, block, half, face, radius, kWallFace);
   body(0, 0);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, T, T);
   Col a = lighter(kWallTop, 0.2), b = darker(kWallTop, 0.15);

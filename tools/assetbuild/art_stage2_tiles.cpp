@@ -358,29 +358,11 @@ void slipway(cairo_t* cr, uint32_t seed) {
 // A sea wall seen from above and a little south: a snow-capped top, its south face, and a
 // shadow; arms as for piers (1 n, 2 e, 4 s, 8 w), `block` for a bunker roof.
 void sea_wall(cairo_t* cr, int arms, bool block) {
-  const double c = T / 2.0, half = 14, face = 9;
+  const double c = T / 2.0, half = 14, face = 9, radius = 6;
   auto body = [&](double dx, double dy) {
-    cairo_new_path(cr);
-    if (block) {
-      rounded_rect(cr, 6 + dx, 6 + dy, T - 12, T - 12 - face, 6);
-      return;
-    }
-    const double ends[4][4] = {{c - half, -2, c + half, c + half},
-                               {c - half, c - half, T + 2, c + half},
-                               {c - half, c - half, c + half, T + 2},
-                               {-2, c - half, c + half, c + half}};
-    for (int k = 0; k < 4; ++k)
-      if (arms & (1 << k)) {
-        const auto& e = ends[k];
-        cairo_rectangle(cr, e[0] + dx, e[1] + dy, e[2] - e[0], e[3] - e[1]);
-      }
+    wall_outline(cr, arms, block, half, face, radius, dx, dy);
   };
-  body(7, 7 + face);
-  set(cr, with_alpha(hex("#000000"), 0.35));
-  cairo_fill(cr);
-  body(0, face);
-  set(cr, kWallFace);
-  cairo_fill(cr);
+  wall_shadow_and_face(cr, arms, block, half, face, radius, kWallFace);
   body(0, 0);
   fill_shaded(cr, kWallTop, 0, 0, T, T, 0.3, 0.2);
   cairo_set_line_width(cr, 1.5);

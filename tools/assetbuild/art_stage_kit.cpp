@@ -167,4 +167,33 @@ void cutin_panel(const GeneratorCell& c, const CutinStyle& s, const std::functio
   if (cap.width > 0) draw_pixel_text(cr, cap, 12, H - 24, 0.75, hex("#ffffff"), hex("#a0d8ff"), kInk, 1.0, true);
 }
 
+void wall_outline(cairo_t* cr, int arms, bool block, double half, double face, double radius,
+                  double dx, double dy) {
+  constexpr double T = kTile, c = T / 2.0;
+  cairo_new_path(cr);
+  if (block) {
+    rounded_rect(cr, 6 + dx, 6 + dy, T - 12, T - 12 - face, radius);
+    return;
+  }
+  const double ends[4][4] = {{c - half, -2, c + half, c + half},
+                             {c - half, c - half, T + 2, c + half},
+                             {c - half, c - half, c + half, T + 2},
+                             {-2, c - half, c + half, c + half}};
+  for (int k = 0; k < 4; ++k)
+    if (arms & (1 << k)) {
+      const auto& e = ends[k];
+      cairo_rectangle(cr, e[0] + dx, e[1] + dy, e[2] - e[0], e[3] - e[1]);
+    }
+}
+
+void wall_shadow_and_face(cairo_t* cr, int arms, bool block, double half, double face,
+                          double radius, Col face_col) {
+  wall_outline(cr, arms, block, half, face, radius, 7, 7 + face);
+  set(cr, with_alpha(hex("#000000"), 0.35));
+  cairo_fill(cr);
+  wall_outline(cr, arms, block, half, face, radius, 0, face);
+  set(cr, face_col);
+  cairo_fill(cr);
+}
+
 }  // namespace q4::assets::art

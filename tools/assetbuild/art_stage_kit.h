@@ -61,6 +61,15 @@ void eye(cairo_t* cr, double x, double y, double r, Col c, int frame);
 // A plate: symmetric polygon (right half, in units of sx, sy) filled with the hull gradient.
 void plate(cairo_t* cr, const std::vector<double>& half, double sx, double sy, double cx, double cy, Col base,
            double line);
+// The outline of a raised wall on a tile, shifted by (dx, dy): a rounded block, or arms from
+// the centre toward the edges named by `arms` (bit 0 north, 1 east, 2 south, 3 west), `half`
+// pixels either side of the centre line; `face` pixels of the tile's height are its south face.
+void wall_outline(cairo_t* cr, int arms, bool block, double half, double face, double radius,
+                  double dx, double dy);
+// The shadow and the south face of such a wall, in the face colour.
+void wall_shadow_and_face(cairo_t* cr, int arms, bool block, double half, double face,
+                          double radius, Col face_col);
+
 void rivets(cairo_t* cr, double x0, double y0, double x1, double y1, int n, Col c);
 // A row of n vent slots with a warm glow at their feet.
 void vents(cairo_t* cr, double x, double y, double w, double h, int n, int frame, Col glow_col);
