@@ -1,4 +1,5 @@
 // Spawning, children, groups, the dying sequences and the types whose motion is exact.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -530,7 +531,14 @@ TEST_F(EnemyEngineTest, MidBoss91TalksFightsAndLeavesOrIsShotDown) {
   EXPECT_EQ(climbing, fighting + 1 + 1601);
   EXPECT_EQ(e.state[b], STATE_FREE);
   EXPECT_EQ(stage_phase, 0);
-  EXPECT_EQ(live(), 0);  // the wing guns left with it
+  // The wing guns left with it; what is left is the rearguard it called in, in a group of its own.
+  int kinds[512] = {};
+  for (int s = 0; s < e.slot_count; ++s)
+    if (e.state[s] != STATE_FREE) kinds[e.kind[s]] += 1;
+  EXPECT_EQ(kinds[92], 0);
+  EXPECT_EQ(kinds[93], 1);
+  EXPECT_EQ(kinds[94] + kinds[95], 2);
+  EXPECT_EQ(live(), 3);
 
   // Shot down instead: the pilot escapes on the second dying frame, and the stage runs on
   // once the sequence ends.
@@ -553,6 +561,73 @@ TEST_F(EnemyEngineTest, MidBoss91TalksFightsAndLeavesOrIsShotDown) {
   update();
   EXPECT_EQ(e.state[0], STATE_FREE);
   EXPECT_EQ(stage_phase, 0);
+}
+
+// The rearguard: the lance gunboat runs in on the side away from the ship with its two pods,
+// bars the ship's lane with lines of needles, throws three cores that burst into rings, and
+// climbs away with its pods; the cores it threw fly on. Shot down, its pods die with it.
+TEST_F(EnemyEngineTest, Rearguard93RunsInFiresItsLanceThrowsCoresAndLeaves) {
+  ObjectPool& e = enemy_pool;
+  player_pool.x[0] = 100 * PX;
+  player_pool.y[0] = 420 * PX;
+  GameStats[INVULN_TIMER] = 1000000;
+  const int g = spawn_child_enemy(e, 93, place(0, 91, STATE_ACTIVE), 1, 3, 0);
+  ASSERT_GE(g, 0);
+  e.state[0] = STATE_FREE;
+  e.group[g] = 0;
+  update();
+  ASSERT_EQ(e.state[g], STATE_ACTIVE);
+  EXPECT_LT(e.x[g], 0) << "it comes in away from the ship";
+  EXPECT_LT(e.y[g], 0) << "from above the screen";
+  const int left = e.children[g][0], right = e.children[g][1];
+  ASSERT_EQ(e.kind[left], 94);
+  ASSERT_EQ(e.kind[right], 95);
+  EXPECT_EQ(e.group[left], e.group[g]);
+  EXPECT_NE(e.group[g], 0);
+  player_pool.x[0] = 0;  // bullets are only made on the visible screen
+
+  // Bullets are not stepped here, so each frame's new ones are told apart by kind.
+  auto bullets_of = [](int kind) {
+    int n = 0;
+    for (int s = 0; s < bullet_pool.slot_count; ++s) n += bullet_pool.state[s] != STATE_FREE && bullet_pool.kind[s] == kind;
+    return n;
+  };
+  auto active_cores = [&] {
+    int n = 0;
+    for (int s = 0; s < e.slot_count; ++s) n += e.kind[s] == 96 && e.state[s] == STATE_ACTIVE;
+    return n;
+  };
+  int on_station = -1, lances = 0, cores = 0, rings = 0, gone = -1;
+  for (int f = 2; f < 2000 && gone < 0; ++f) {
+    const int needles = bullets_of(2), ring_bullets = bullets_of(4), flying = active_cores();
+    update();
+    if (on_station < 0 && e.phase[g] == 1) on_station = f;
+    if (e.state[g] == STATE_FREE) gone = f;
+    cores += std::max(0, active_cores() - flying);
+    lances += bullets_of(2) - needles == 8;
+    rings += bullets_of(4) - ring_bullets == 12;
+  }
+  EXPECT_GT(on_station, 0);
+  EXPECT_EQ(lances, 4) << "at 60, 210, 360 and 510 frames on station";
+  EXPECT_EQ(cores, 3);
+  EXPECT_EQ(rings, 3) << "each core bursts into a ring";
+  EXPECT_GT(gone, on_station + 600);
+  EXPECT_EQ(e.state[left], STATE_FREE);
+  EXPECT_EQ(e.state[right], STATE_FREE);
+
+  // Shot down on station: the pods die with it, worth nothing.
+  q4test::fresh_world(1);
+  player_pool.x[0] = 100 * PX;
+  const int g2 = spawn_child_enemy(e, 93, place(0, 91, STATE_ACTIVE), 1, 3, 0);
+  e.state[0] = STATE_FREE;
+  e.group[g2] = 0;
+  for (int f = 0; f < 200; ++f) update();
+  ASSERT_EQ(e.phase[g2], 1);
+  e.state[g2] = STATE_DYING;
+  update();
+  update();
+  EXPECT_EQ(e.state[e.children[g2][0]], STATE_DYING);
+  EXPECT_EQ(e.state[e.children[g2][1]], STATE_DYING);
 }
 
 // A wing gun that finds no slot marks the boss with 999 (in reg19); the boss still opens on

@@ -233,6 +233,21 @@ TEST_F(EndScreensTest, TallyShowsTheBonusTheStageRowAndTheScore) {
     EXPECT_EQ(number_at(f, n.x, n.y, n.cell, n.font), n.want) << n.x << "," << n.y;
 }
 
+// A score attack plays its stage as row 1 of the score table: the card still names the stage
+// that was flown, while the figures come from row 1.
+TEST_F(EndScreensTest, ScoreAttackTallyNamesTheStageFlown) {
+  score_attack_stage = 3;
+  stage_id = 3;
+  GameStats[STAGE_INDEX] = 1;
+  StageScores[1][0] = 4321;
+  play(Script().idle(70).press(Z));
+  stage_clear();
+  ASSERT_GE(presented(), 66);
+  const Frame& f = frames[65];
+  EXPECT_EQ(number_at(f, 152, 0, 2, 2), 3);
+  EXPECT_EQ(number_at(f, 274, 224, 7, 1), 4321);
+}
+
 TEST_F(EndScreensTest, TallyWithABombUsedHasNoNoBombLine) {
   GameStats[STAGE_BOMBS_USED] = 1;
   play(Script().hold(Z, 100));

@@ -44,7 +44,7 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
 
   PilotedResult r;
   bool over = false, giving_up = false;
-  long last_step = -1, watched_step = -1;
+  long last_step = -1, watched_step = -1, idle_flips = 0;
   std::vector<uint8_t> seen(POOL_SLOTS, 0);
   headless::set_frame_hook([&](long flip) {
     if (flip > g.flip_limit) throw Abandoned{};
@@ -74,12 +74,18 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
       return;
     }
     // Before the run's first step stage_phase may still hold an earlier game's clear.
-    if (!giving_up && g.pilot && ((steps > 0 && stage_phase == 99) || steps >= g.frame_cap)) {
+    const bool stage_cleared = steps > 0 && stage_phase == 99 && !g.whole_game;
+    if (!giving_up && g.pilot && (stage_cleared || steps >= g.frame_cap)) {
       giving_up = true;
       r.flown = (uint32_t)steps;
       r.cleared = stage_phase == 99;
     }
-    if (steps == last_step) return;  // no world step since the last decision
+    if (steps == last_step) {  // no world step since the last decision
+      // A screen between stages: tallies and story pages want a fresh press each.
+      if (g.whole_game && ++idle_flips > 2) headless::set_input(flip % 2 ? autopilot_mask(INPUT_SHOT) : 0);
+      return;
+    }
+    idle_flips = 0;
     last_step = steps;
     int flags = 0;
     if (giving_up)
@@ -102,6 +108,8 @@ PilotedResult play_piloted_game(const PilotedGame& g) {
   r.bombs_used = GameStats[BOMBS_USED];
   r.deaths = GameStats[DEATHS];
   r.state_hash = state_hash();
+  r.stage_reached = stage_reached();
+  if (g.whole_game) r.cleared = game_cleared != 0;
   r.category = score_attack_stage ? score_attack_stage + 2 : GameStats[DIFFICULTY];
   return r;
 }

@@ -20,6 +20,10 @@ struct PilotedGame {
   int score_attack = 1;
   int stage = 1;  // the score attack's stage; for a normal game, the stage it starts at
   int frame_cap = 18000;   // world steps flown before the pilot gives up
+  // A normal game flown on through every stage to the ending (or its last life): a stage's
+  // clear does not stop the pilot, frame_cap counts the whole game, and the screens between
+  // stages (tallies, story pages) are paged on with fresh presses of Shot.
+  bool whole_game = false;
   bool pilot = true;      // false: no input at all, the yardstick for the pilot
   PilotHandicap handicap;  // the default: the demo's pilot, at its best
   long flip_limit = 400000;  // a run that has not ended by then is abandoned
@@ -35,7 +39,8 @@ struct PilotedResult {
   int deaths = 0;
   uint32_t first_miss = 0;  // world step of the first life or bomb lost to a hit; 0 for none
   uint32_t flown = 0;       // world steps the pilot flew before giving up
-  bool cleared = false;     // the first stage's end boss was beaten
+  bool cleared = false;     // the first stage's end boss was beaten (whole game: the last one)
+  int stage_reached = 0;    // the stage the run ended in (1..6), as the results count it
   int category = 0;         // ranking category of the game, for the replay header
   uint64_t state_hash = 0;
 };

@@ -34,9 +34,12 @@ void type_42_hangar(const WorldPools& w, int s);
 // Shootable projectiles 480..487 (types/missile.cpp).
 void type_480_missile(const WorldPools& w, int s);
 
-// Mid-stage boss 91 and its wing guns (boss_91.cpp).
+// Mid-stage boss 91 and its wing guns, and the rearguard it calls in (boss_91.cpp).
 void type_91_mid_boss(const WorldPools& w, int s);
 void type_92_wing_gun(const WorldPools& w, int s);
+void type_93_lance_gunboat(const WorldPools& w, int s);
+void type_94_wing_pod(const WorldPools& w, int s);  // also 95
+void type_96_spinning_core(const WorldPools& w, int s);
 
 // End boss 200, its parts and the escape craft (boss_200.cpp).
 void type_200_end_boss(const WorldPools& w, int s);

@@ -32,7 +32,8 @@ void draw_backdrop(int image) {
 
 void draw_tally(const ClearBonus& bonus) {
   draw_backdrop(common_images.card);
-  draw_number(152, 0, GameStats[STAGE_INDEX], 2, 2);
+  // A score attack plays one stage as row 1 of the score table; the card names the stage flown.
+  draw_number(152, 0, score_attack_stage != 0 ? stage_id : GameStats[STAGE_INDEX], 2, 2);
   draw_text(152, 0, SJ("    ﾒﾝ ｸﾘｱ!!"), 2);
 
   // The life count is read now, so a life the bonus itself gave already shows.

@@ -15,4 +15,10 @@ int difficulty_rate_for(int difficulty) {
   return 10;
 }
 
+int stage_reached() {
+  if (score_attack_stage != 0) return score_attack_stage;
+  const int i = GameStats[STAGE_INDEX];
+  return i < 1 ? 1 : i > 6 ? 6 : i;
+}
+
 }  // namespace q4

@@ -68,4 +68,8 @@ namespace q4 {
 // Difficulty factor D in tenths: 5 easy, 10 normal, 15 hard; set at every stage start.
 extern int difficulty_rate;
 int difficulty_rate_for(int difficulty);
+
+// The stage a run got to: a score attack's own stage, else the stage index within 1..6 (after
+// the last clear it has gone one past the end).
+int stage_reached();
 }  // namespace q4

@@ -1,4 +1,5 @@
 // quorvan4-demo --game DIR --out FILE [--character N] [--cap FRAMES] [--normal-game] [--stage N]
+//               [--whole-game] [--difficulty N]
 // Flies stage 1 with the automatic pilot, headless, and writes the recorded game as the
 // title's attract demo: a 216000-byte replay with its header and check fields. The game is
 // stage 1's score attack (normal difficulty) so the demo ends with the stage's clear; with
@@ -6,7 +7,8 @@
 // data is read from DIR; the options and keys are the defaults, whatever DIR/save holds, so
 // the same sources always make the same demo. --stage flies the score attack of another stage
 // (to measure it, and the sanitizer build plays every stage this way; the attract demo is
-// stage 1's).
+// stage 1's). --whole-game flies a normal game from stage 1 on through every stage to the ending
+// (the replay corpus's games); --difficulty picks a normal game's difficulty (0..2).
 #include <unistd.h>
 
 #include <cinttypes>
@@ -36,7 +38,7 @@ constexpr int DEMO_YEAR = 26, DEMO_MONTH = 1, DEMO_DAY = 1;
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-demo --game DIR --out FILE [--character 0..5] [--cap FRAMES]\n"
-               "                     [--normal-game] [--stage 1..6]\n");
+               "                     [--normal-game] [--stage 1..6] [--whole-game] [--difficulty 0..2]\n");
   return 2;
 }
 
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
       setup.character = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--normal-game") == 0)
       setup.score_attack = 0;
+    else if (std::strcmp(argv[i], "--whole-game") == 0) {
+      setup.score_attack = 0;
+      setup.whole_game = true;
+      setup.frame_cap = REPLAY_MAX_FRAMES;
+      setup.flip_limit = 4000000;
+    } else if (std::strcmp(argv[i], "--difficulty") == 0 && has_value)
+      setup.difficulty = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--stage") == 0 && has_value)
       setup.stage = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--cap") == 0 && has_value)
@@ -75,7 +84,8 @@ int main(int argc, char** argv) {
       return usage();
   }
   if (game.empty() || out.empty() || setup.character < 0 || setup.character > 5 ||
-      setup.frame_cap < 1 || setup.frame_cap > REPLAY_MAX_FRAMES || setup.stage < 1 || setup.stage > 6)
+      setup.frame_cap < 1 || setup.frame_cap > REPLAY_MAX_FRAMES || setup.stage < 1 || setup.stage > 6 ||
+      setup.difficulty < 0 || setup.difficulty > 2)
     return usage();
 
   const fs::path root = scratch_folder(game);
@@ -118,7 +128,7 @@ int main(int argc, char** argv) {
 
   std::printf("demo:        %s\n", out.c_str());
   std::printf("pilot:       character %d, category %d, stage %d%s\n", setup.character,
-              r.category, setup.score_attack ? setup.stage : 1, r.cleared ? " cleared" : "");
+              r.category, r.stage_reached, r.cleared ? (setup.whole_game ? ", all cleared" : " cleared") : "");
   std::printf("frames:      %u (flown by the pilot: %u)\n", r.frames, r.flown);
   std::printf("score:       %d\n", r.score);
   std::printf("grazes:      %d\n", r.grazes);

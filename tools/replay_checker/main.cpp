@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
               sjis_to_utf8(pilot_name(character)).c_str(), category);
   std::printf("final score: %d\n", GameStats[SCORE]);
   std::printf("frames:      %u\n", frames);
+  // A score attack ends after its stage's clear with the index one past its only row.
+  const bool cleared = score_attack_stage != 0 ? GameStats[STAGE_INDEX] > 1 : game_cleared != 0;
+  std::printf("stage:       %s %d%s\n", score_attack_stage != 0 ? "score attack of stage" : "reached stage",
+              stage_reached(), cleared ? (score_attack_stage != 0 ? ", cleared" : ", all cleared") : "");
   std::printf("state hash:  %016" PRIx64 "\n", hash);
   std::printf("speed:       %.0f frames/s (%.0f x real time)\n", fps, fps / 60.0);
 

@@ -22,6 +22,9 @@ constexpr EnemyStart boss_part(int hp, int points, int half_w, int half_h, int h
 constexpr EnemyStart MISSILE = {.points = 1000, .half_w = 16, .half_h = 16, .layer = LAYER_AIR,
                                 .hit_class = HIT_SOLID, .death_sound = SLOT_CRACKLE};  // hp from the launcher
 
+constexpr EnemyStart WING_POD = {.hp = 500, .points = 8000, .half_w = 20, .half_h = 48, .layer = LAYER_AIR,
+                                 .hit_class = HIT_SOLID, .drop_small = 2, .death_sound = SLOT_BOOM};
+
 constexpr TypeRow types[] = {
     // ---- Fliers (stage1_air.cpp)
     {.kind = 0, .name = "line of fliers", .behaviour = type_0_line_of_fliers, .code = 0,
@@ -109,6 +112,19 @@ constexpr TypeRow types[] = {
     {.kind = 92, .name = "wing gun", .behaviour = type_92_wing_gun,  // made directly by 91
      .start = {.hp = 600, .points = 5000, .layer = LAYER_AIR, .hit_class = HIT_NONE, .drop_small = 2,
                .death_sound = SLOT_CRACKLE}},
+    // Its rearguard, called in when it climbs away unbeaten; the pods ride on the gunboat.
+    {.kind = 93, .name = "lance gunboat", .behaviour = type_93_lance_gunboat,
+     .child = {.state = STATE_STARTING, .values = {.hp = 1600, .points = 30000, .half_w = 28, .half_h = 140,
+                                                   .layer = LAYER_AIR, .hit_class = HIT_SOLID, .drop_small = 8,
+                                                   .drop_big = 1, .death_sound = SLOT_BOSS_DOWN}}},
+    {.kind = 94, .name = "wing pod", .behaviour = type_94_wing_pod,
+     .child = {.state = STATE_STARTING, .values = WING_POD, .dx = -60, .dy = 24}},
+    {.kind = 95, .name = "wing pod", .behaviour = type_94_wing_pod,
+     .child = {.state = STATE_STARTING, .values = WING_POD, .dx = 60, .dy = 24}},
+    {.kind = 96, .name = "spinning core", .behaviour = type_96_spinning_core,
+     .child = {.state = STATE_STARTING, .values = {.hp = 60, .points = 2000, .half_w = 20, .half_h = 20,
+                                                   .layer = LAYER_AIR, .hit_class = HIT_SOLID, .drop_small = 1,
+                                                   .death_sound = SLOT_CRACKLE}}},
 
     // ---- End boss 200 and its parts (bosses/boss_200.cpp; names and mounts in boss_200_mounts.h)
     {.kind = 200, .name = boss_200::part(200).name, .behaviour = type_200_end_boss, .code = 112,
