@@ -196,12 +196,12 @@ TEST_F(ReplayServer, PageMarksOnlyEntriesAVerifiedReplayMatches) {
     ASSERT_EQ(get(live.base() + upload_query(score, name, pilot, header.category)).status, 200);
   Answer page = get(live.base());
   EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(occurrences(page.body, "検証済</a>"), 0u);
+  EXPECT_EQ(occurrences(page.body, "class=\"mark\""), 0u);
   ASSERT_EQ(post(live.base() + "replay", replay).status, 200);
 
   page = get(live.base());
   ASSERT_EQ(page.status, 200);
-  EXPECT_EQ(occurrences(page.body, "検証済</a>"), 1u);
+  EXPECT_EQ(occurrences(page.body, "class=\"mark\""), 1u);
   // The marked row is PROVEN's: the mark ends the row that starts with its name.
   size_t proven = page.body.find(">PROVEN<");
   ASSERT_NE(proven, std::string::npos);
@@ -247,7 +247,10 @@ TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
     int n = 0;
     while (fs::exists(marks / std::to_string(n))) ++n;
     std::ofstream(marks / std::to_string(n)).put('x');
-    if (n == 0) for (volatile unsigned long i = 0;; i = i + 1) {}
+    if (n == 0) {
+      std::atomic<unsigned long> spin{0};
+      for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+    }
     if (n == 1) std::raise(SIGSEGV);
   };
   q4test::LiveRankingServer live(root / "data", o);

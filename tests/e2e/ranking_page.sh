@@ -80,7 +80,7 @@ grep -q ">HOLVEN<" "$WORK/dom.html" || fail "HOLVEN is not on the page"
 row=$(grep -o ">HOLVEN<.\{0,600\}" "$WORK/dom.html" | head -1)
 echo "$row" | grep -q ">$grouped<" || fail "HOLVEN's score $grouped is not in its row: $row"
 echo "$row" | sed 's#</tr>.*##' | grep -q "検証済" || fail "HOLVEN's row has no verified mark: $row"
-[ "$(grep -o '検証済</a>' "$WORK/dom.html" | wc -l)" -eq 1 ] || fail "more than the one entry is marked"
+[ "$(grep -o 'class="mark"' "$WORK/dom.html" | wc -l)" -eq 1 ] || fail "more than the one entry is marked"
 grep -q 'href="/replay/1.dat"' "$WORK/dom.html" || fail "the replay is not offered"
 grep -q '&lt;B&gt;' "$WORK/dom.html" || fail "the name <B> is not shown as text"
 grep -qi '<b>' "$WORK/dom.html" && fail "a name became markup"

@@ -57,7 +57,9 @@ summary{cursor:pointer;color:#9fc8ff}
 a.dl{color:#4fb8ff}
 footer{text-align:center;color:#7f8cab;font-size:.85em;padding:0 10px 20px}
 code{color:#dfe8ff}
-@media (max-width:600px){body{font-size:14px}.wide{display:none}td,th{padding:2px 4px}}
+tr.sub td{border-bottom:1px solid #2b3a5c;padding-bottom:6px}
+@media (max-width:600px){body{font-size:13px}.wide{display:none}td,th{padding:2px 3px}
+section{padding:4px 4px 8px}main{padding:0 4px 20px}}
 )CSS";
 
 void add(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -196,7 +198,9 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
         out += "<td>" + html_escape(u.date) + "</td>";
         add(out, "<td class=\"n wide\">%d</td>", u.frame_rate);
         if (r)
-          add(out, "<td><a class=\"mark\" href=\"#r%lld\" title=\"検証済みリプレイ\">✔ 検証済</a></td>",
+          add(out,
+              "<td><a class=\"mark\" href=\"#r%lld\" title=\"検証済みリプレイ\">✔<span class=\"wide\">"
+              " 検証済</span></a></td>",
               (long long)r->id);
         else
           out += "<td></td>";
@@ -207,7 +211,7 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
     if (!replays.empty()) {
       out +=
           "<h3>検証済みリプレイ</h3><div class=\"scroll\"><table><tr><th class=\"n\">得点</th><th>パイロット</th>"
-          "<th class=\"n\">到達</th><th class=\"n wide\">時間</th><th>日付</th><th>内訳</th><th></th></tr>";
+          "<th class=\"n\">到達</th><th class=\"n wide\">時間</th><th>日付</th><th></th></tr>";
       bool first = true;
       for (const VerifiedReplay& r : replays) {
         add(out, "<tr id=\"r%lld\"><td class=\"n score\">%s</td>", (long long)r.id,
@@ -215,14 +219,15 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
         out += pilot_cell(r.character);
         add(out, "<td class=\"n\">%d</td><td class=\"n wide\">%s</td>", r.stage_reached,
             play_time(r.frames).c_str());
-        out += "<td>" + html_escape(r.date) + "</td><td>";
+        out += "<td>" + html_escape(r.date) + "</td>";
+        add(out,
+            "<td><a class=\"dl\" href=\"/replay/%lld.dat\" download=\"quorvan4_%lld.dat\">"
+            "ダウンロード</a></td></tr><tr class=\"sub\"><td colspan=\"6\">",
+            (long long)r.id, (long long)r.id);
         // The best replay's detail is open: the one most people look for.
         stage_detail(out, r, first);
         first = false;
-        add(out,
-            "</td><td><a class=\"dl\" href=\"/replay/%lld.dat\" download=\"quorvan4_%lld.dat\">"
-            "ダウンロード</a></td></tr>",
-            (long long)r.id, (long long)r.id);
+        out += "</td></tr>";
       }
       out += "</table></div>";
     }
