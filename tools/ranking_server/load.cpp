@@ -51,7 +51,11 @@ long get(CURL* curl, const std::string& url, std::string& body) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 15000L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  if (curl_easy_perform(curl) != CURLE_OK) return -1;
+  CURLcode rc = curl_easy_perform(curl);
+  if (rc != CURLE_OK) {
+    body = curl_easy_strerror(rc);
+    return -1;
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   return status;
@@ -170,7 +174,8 @@ int main(int argc, char** argv) {
         w.latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (status != 200 || (web && body.find("</html>") == std::string::npos)) {
           ++w.errors;
-          w.last_error = "status " + std::to_string(status) + " for " + url;
+          w.last_error = "status " + std::to_string(status) + " for " + url +
+                         (status < 0 ? " (" + body + ")" : "");
         } else if (web) {
           ++pages;
         } else if (upload) {

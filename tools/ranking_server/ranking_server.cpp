@@ -337,6 +337,11 @@ struct RankingServer::Impl {
     if (d.status != q4::ReplayVerdict::VERIFIED)
       return reply(MHD_HTTP_UNPROCESSABLE_CONTENT, "refused: " + d.reason + cpu,
                    "refused: " + d.reason + "\n");
+    // A game that played nothing or scored nothing reproduces trivially and ranks nowhere.
+    if (d.frames == 0 || d.score <= 0) {
+      const std::string why = d.frames == 0 ? "the replay plays no frame" : "the replay scores nothing";
+      return reply(MHD_HTTP_UNPROCESSABLE_CONTENT, "refused: " + why + cpu, "refused: " + why + "\n");
+    }
 
     VerifiedReplay kept;
     kept.category = d.category;
