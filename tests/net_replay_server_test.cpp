@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -233,6 +234,14 @@ TEST_F(ReplayServer, WithoutAGameFolderNoReplayIsTaken) {
   ASSERT_TRUE(live.started) << live.why;
   EXPECT_EQ(post(live.base() + "replay", replay).status, 404);
   EXPECT_EQ(get(live.base()).body.find("--submit"), std::string::npos);
+  // A folder without the game's data is refused at start rather than playing every replay
+  // as an empty stage and calling it forged.
+  q4srv::ServerOptions o;
+  o.game_dir = (root / "save_only").string();
+  fs::create_directories(root / "save_only" / "save");
+  q4test::LiveRankingServer wrong(root / "data2", o);
+  EXPECT_FALSE(wrong.started);
+  EXPECT_NE(wrong.why.find("no game data"), std::string::npos) << wrong.why;
 }
 
 TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
@@ -251,7 +260,7 @@ TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
       std::atomic<unsigned long> spin{0};
       for (;;) spin.fetch_add(1, std::memory_order_relaxed);
     }
-    if (n == 1) std::raise(SIGSEGV);
+    if (n == 1) std::abort();  // (a sanitizer build takes SIGSEGV over; SIGABRT it leaves)
   };
   q4test::LiveRankingServer live(root / "data", o);
   ASSERT_TRUE(live.started) << live.why;
@@ -260,7 +269,7 @@ TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
   EXPECT_NE(a.body.find("more than 1 s of CPU"), std::string::npos) << a.body;
   a = post(live.base() + "replay", replay);
   EXPECT_EQ(a.status, 422) << a.body;
-  EXPECT_NE(a.body.find("ended abnormally (signal " + std::to_string(SIGSEGV) + ")"),
+  EXPECT_NE(a.body.find("ended abnormally (signal " + std::to_string(SIGABRT) + ")"),
             std::string::npos) << a.body;
   EXPECT_TRUE(live.server.store().replays(header.category).empty());
   EXPECT_EQ(get(live.base()).status, 200);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -410,6 +411,13 @@ void RankingServer::set_observer(std::function<void(const RequestRecord&)> obser
 bool RankingServer::start(const ServerOptions& options, std::string* why) {
   impl_->options = options;
   if (!options.game_dir.empty()) {
+    // A folder without the game's data would play every replay as an empty stage and refuse
+    // it as forged: that is the operator's mistake, said at start.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(options.game_dir) / "data" / "map_01.fmf", ec)) {
+      if (why) *why = "no game data in " + options.game_dir + " (data/map_01.fmf is missing)";
+      return false;
+    }
     VerifierOptions v;
     v.game_dir = options.game_dir;
     v.cpu_seconds = options.verify_cpu_seconds;

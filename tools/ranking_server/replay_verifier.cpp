@@ -86,7 +86,16 @@ bool read_until(int fd, void* data, size_t size, std::chrono::steady_clock::time
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   rlimit cpu{(rlim_t)o.cpu_seconds, (rlim_t)o.cpu_seconds + 2};
   setrlimit(RLIMIT_CPU, &cpu);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q4_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define Q4_ADDRESS_SANITIZER 1
+#endif
+#if !defined(Q4_ADDRESS_SANITIZER)
+  // (AddressSanitizer reserves terabytes of shadow memory: no cap in that build.)
   if (o.memory_mb > 0) {
     rlimit as{(rlim_t)o.memory_mb << 20, (rlim_t)o.memory_mb << 20};
     setrlimit(RLIMIT_AS, &as);
