@@ -20,11 +20,13 @@ namespace q4test {
 
 class LiveRankingServer {
  public:
-  explicit LiveRankingServer(const std::filesystem::path& dir, int requests_per_minute = 0) {
-    q4srv::ServerOptions o;
+  explicit LiveRankingServer(const std::filesystem::path& dir, int requests_per_minute = 0)
+      : LiveRankingServer(dir, options_for(requests_per_minute)) {}
+  // With the caller's options (game folder, caps); the port and data folder are the test's.
+  LiveRankingServer(const std::filesystem::path& dir, q4srv::ServerOptions o) {
     o.port = 0;
+    o.address = "127.0.0.1";
     o.data_dir = dir.string();
-    o.requests_per_minute = requests_per_minute;
     o.log_requests = false;
     server.set_observer([this](const q4srv::RequestRecord& r) {
       std::lock_guard<std::mutex> g(lock);
@@ -52,6 +54,12 @@ class LiveRankingServer {
   q4srv::RankingServer server;
   bool started = false;
   std::string why;
+
+  static q4srv::ServerOptions options_for(int requests_per_minute) {
+    q4srv::ServerOptions o;
+    o.requests_per_minute = requests_per_minute;
+    return o;
+  }
 
  private:
   std::mutex lock;

@@ -1,12 +1,14 @@
 // quorvan4-assets: writes the game's data trees from the sources under assets/.
 //
 //   quorvan4-assets --src <assets> --out <game folder> [--preview <dir>] [--depfile <file>]
-//                   [--edition all-ages|full] [TARGET...]
+//                   [--edition all-ages|full] [--web-logo FILE.png] [TARGET...]
 //
 // TARGET is "fonts", "edition", a sheet manifest such as "images/data/glow.sheet" or a map
 // source such as "maps/map_01.map" (-> data/map_01.fmf), a story script such as
 // "story/demo_01_01.txt" (UTF-8 -> Shift-JIS data/demo_01_01.txt);
-// with none, everything is built. The same sources always give the same bytes.
+// with none, everything is built (unless --web-logo is the only product asked for: the logo
+// at twice its size on a transparent ground, as PNG, for the ranking server's page).
+// The same sources always give the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
 
 #include "build_context.h"
 #include "fonts.h"
@@ -33,7 +37,7 @@ constexpr const char* kFullMarker = "KANZN";
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-assets --src DIR --out DIR [--preview DIR] [--depfile FILE]\n"
-               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
+               "                       [--edition all-ages|full] [--web-logo FILE.png] [fonts|edition|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
   return 2;
 }
 
@@ -75,9 +79,31 @@ bool write_depfile(const BuildContext& ctx, const std::string& path) {
   return static_cast<bool>(out);
 }
 
+// The title's logo drawn by its own generator at twice the sheet's size (240x80), kept
+// transparent, as PNG.
+void write_web_logo(BuildContext& ctx, const std::string& file) {
+  const Generator* g = find_generator("logo");
+  if (!g) return ctx.fail("no generator named 'logo'");
+  const int scale = 2, w = 240, h = 80;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  GeneratorParams params;
+  params.errors = &ctx.errors;
+  GeneratorCell cell{cr, w, h, 0, 1, params, &ctx};
+  (*g)(cell);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  if (cairo_surface_write_to_png(surface, file.c_str()) != CAIRO_STATUS_SUCCESS)
+    ctx.fail(file + ": cannot write");
+  else
+    ctx.outputs.insert(file);
+  cairo_surface_destroy(surface);
+}
+
 int run(int argc, char** argv) {
   BuildContext ctx;
-  std::string preview_dir, depfile, edition = "full";
+  std::string preview_dir, depfile, edition = "full", web_logo;
   std::vector<std::string> targets;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -94,6 +120,8 @@ int run(int argc, char** argv) {
       if (!value(preview_dir)) return usage();
     } else if (a == "--depfile") {
       if (!value(depfile)) return usage();
+    } else if (a == "--web-logo") {
+      if (!value(web_logo)) return usage();
     } else if (a == "--edition") {
       if (!value(edition) || (edition != "all-ages" && edition != "full")) return usage();
     } else if (a.starts_with("--")) {
@@ -103,6 +131,15 @@ int run(int argc, char** argv) {
     }
   }
   if (ctx.source_dir.empty() || ctx.output_dir.empty()) return usage();
+  register_builtin_generators();
+  if (!web_logo.empty()) {
+    write_web_logo(ctx, web_logo);
+    if (targets.empty()) {
+      if (!depfile.empty() && !write_depfile(ctx, depfile)) ctx.fail(depfile + ": cannot write");
+      for (const auto& e : ctx.errors) std::fprintf(stderr, "quorvan4-assets: %s\n", e.c_str());
+      return ctx.errors.empty() ? 0 : 1;
+    }
+  }
   if (targets.empty()) {
     targets = {"fonts", "edition"};
     for (auto& s : all_manifests(ctx.source_dir, "images", ".sheet")) targets.push_back(s);
@@ -110,7 +147,6 @@ int run(int argc, char** argv) {
     for (auto& t : all_manifests(ctx.source_dir, "story", ".txt")) targets.push_back(t);
   }
 
-  register_builtin_generators();
   std::vector<Product> products;
   for (const std::string& t : targets) {
     if (t == "fonts") {

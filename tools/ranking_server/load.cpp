@@ -2,7 +2,11 @@
 // several connections, then checks that every category holds exactly the best 100 entries
 // that were sent.
 //   quorvan4-ranking-load --url http://127.0.0.1:8080/ [--seconds 30] [--connections 8]
+//                         [--page 1] [--replay FILE]... [--submitters 2]
 // Run the server with --rate 0 (one address makes every request) on an empty data folder.
+// --page 1 makes every third request of a connection a load of the web page. Each --replay
+// file is submitted once during the run (by --submitters threads, a busy server's 503 waited
+// out and retried); at the end every one that verified must be offered on the page.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -11,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +51,26 @@ long get(CURL* curl, const std::string& url, std::string& body) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 15000L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  CURLcode rc = curl_easy_perform(curl);
+  if (rc != CURLE_OK) {
+    body = curl_easy_strerror(rc);
+    return -1;
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+long post(CURL* curl, const std::string& url, const std::vector<char>& bytes, std::string& body) {
+  body.clear();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bytes.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, (long)bytes.size());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 600000L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   if (curl_easy_perform(curl) != CURLE_OK) return -1;
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -62,13 +89,20 @@ std::string base36(unsigned long long v) {
 
 int main(int argc, char** argv) {
   std::string base = "http://127.0.0.1:8080/";
-  int seconds = 30, connections = 8;
+  int seconds = 30, connections = 8, submitters = 2;
+  bool page = false;
+  std::vector<std::string> replay_files;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--url")) base = argv[i + 1];
     else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--connections")) connections = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--page")) page = std::atoi(argv[i + 1]) != 0;
+    else if (!std::strcmp(argv[i], "--replay")) replay_files.push_back(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--submitters")) submitters = std::max(1, std::atoi(argv[i + 1]));
     else {
-      std::fprintf(stderr, "usage: quorvan4-ranking-load --url URL [--seconds N] [--connections N]\n");
+      std::fprintf(stderr,
+                   "usage: quorvan4-ranking-load --url URL [--seconds N] [--connections N] "
+                   "[--page 1] [--replay FILE]... [--submitters N]\n");
       return 2;
     }
   }
@@ -77,7 +111,39 @@ int main(int argc, char** argv) {
   std::vector<Worker> workers((size_t)connections);
   const Clock::time_point start = Clock::now(), end = start + std::chrono::seconds(seconds);
 
+  // Replay submissions beside the load: each file once; a busy answer is waited out.
+  struct Submission {
+    std::string file;
+    long status = 0;
+    std::string answer;
+    double ms = 0;
+    int busy = 0;
+  };
+  std::vector<Submission> submissions;
+  for (auto& f : replay_files) submissions.push_back(Submission{f});
+  std::atomic<size_t> next_submission{0};
+  std::vector<std::thread> submitter_threads;
+  for (int t = 0; t < submitters && !submissions.empty(); ++t)
+    submitter_threads.emplace_back([&] {
+      CURL* curl = curl_easy_init();
+      for (size_t i; (i = next_submission++) < submissions.size();) {
+        Submission& s = submissions[i];
+        std::ifstream in(s.file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        Clock::time_point t0 = Clock::now();
+        for (;;) {
+          s.status = post(curl, base + "replay", bytes, s.answer);
+          if (s.status != 503 || s.busy > 600) break;
+          ++s.busy;
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        s.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      }
+      curl_easy_cleanup(curl);
+    });
+
   std::vector<std::thread> threads;
+  std::atomic<long> pages{0};
   for (int t = 0; t < connections; ++t)
     threads.emplace_back([&, t] {
       Worker& w = workers[(size_t)t];
@@ -86,8 +152,11 @@ int main(int argc, char** argv) {
       for (unsigned long long k = 0; Clock::now() < end; ++k) {
         std::string url;
         Entry e{};
-        bool upload = k % 2 == 0;
-        if (upload) {
+        const int kinds = page ? 3 : 2;
+        bool upload = k % kinds == 0, web = k % kinds == 2;
+        if (web) {
+          url = base;
+        } else if (upload) {
           unsigned long long n = ++counter;
           // A permutation of 1..2^31-2: every score differs, so the best 100 are one set.
           e.score = (long long)(n * 48271ULL % 2147483647ULL);
@@ -97,15 +166,18 @@ int main(int argc, char** argv) {
                 std::to_string(n % 6) + "&61&09/03/05&" + std::to_string(e.category) + "&0";
         } else {
           char name[32];
-          std::snprintf(name, sizeof name, "quorvan4_v102_%02d.log", (int)(k / 2 % 9));
+          std::snprintf(name, sizeof name, "quorvan4_v102_%02d.log", (int)(k / kinds % 9));
           url = base + name;
         }
         Clock::time_point t0 = Clock::now();
         long status = get(curl, url, body);
         w.latencies_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (status != 200) {
+        if (status != 200 || (web && body.find("</html>") == std::string::npos)) {
           ++w.errors;
-          w.last_error = "status " + std::to_string(status) + " for " + url;
+          w.last_error = "status " + std::to_string(status) + " for " + url +
+                         (status < 0 ? " (" + body + ")" : "");
+        } else if (web) {
+          ++pages;
         } else if (upload) {
           w.sent.push_back(e);
         }
@@ -114,6 +186,7 @@ int main(int argc, char** argv) {
     });
   for (auto& th : threads) th.join();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  for (auto& th : submitter_threads) th.join();
 
   std::vector<double> all;
   std::vector<Entry> sent;
@@ -157,7 +230,32 @@ int main(int argc, char** argv) {
       else if (got[i].first != expect[i].score || got[i].second != expect[i].name) ++mismatched;
     if (got.size() > expect.size()) mismatched += (long)(got.size() - expect.size());
   }
+  // Every verified replay is offered on the page; a refused one is an error of the run.
+  long replays_lost = 0, replays_refused = 0;
+  std::string page_now;
+  if (!submissions.empty() && get(curl, base, page_now) != 200) {
+    std::fprintf(stderr, "cannot read the page\n");
+    return 1;
+  }
+  for (auto& s : submissions) {
+    size_t at = s.answer.find("kept as replay ");
+    std::printf("replay %s: status %ld after %.0f ms (%d busy answers): %s", s.file.c_str(), s.status,
+                s.ms, s.busy, s.answer.c_str());
+    if (s.status != 200) {
+      ++replays_refused;
+      continue;
+    }
+    if (at == std::string::npos) continue;  // verified, already kept or below the kept ones
+    std::string link = "href=\"/replay/" + std::to_string(std::atoll(s.answer.c_str() + at + 15)) + ".dat\"";
+    if (page_now.find(link) == std::string::npos) ++replays_lost;
+  }
   curl_easy_cleanup(curl);
+
+  if (page) std::printf("pages served %ld\n", pages.load());
+  if (!submissions.empty())
+    std::printf("replays: %zu submitted, %ld not verified, %ld verified but missing from the page\n",
+                submissions.size(), replays_refused, replays_lost);
+  errors += replays_refused + replays_lost;
 
   std::printf("connections %d, %.1f s: %zu requests (%zu uploads accepted), %.0f requests/s\n",
               connections, elapsed, all.size(), sent.size(), all.size() / elapsed);

@@ -1,6 +1,7 @@
 // quorvan4-ranking-server: serves the game's network ranking.
 //   quorvan4-ranking-server [--address 127.0.0.1] [--port 8080] [--data DIR]
 //                           [--rate N] [--per-client N] [--threads N] [--quiet]
+//                           [--game DIR [--verify-cpu S] [--verify-queue N] [--replay-rate N]]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,13 @@ void usage() {
                "  --data     folder of the database ranking.sqlite3 (default ./ranking-data)\n"
                "  --rate     requests a client address may make per minute (default 120, 0 = no "
                "limit)\n"
-               "  --quiet    no line per request\n");
+               "  --quiet    no line per request\n"
+               "  --game     game folder whose data plays submitted replays (without it, no\n"
+               "             replays are taken)\n"
+               "  --verify-cpu    CPU seconds one replay's playback may use (default 40)\n"
+               "  --verify-queue  replays that may wait for the one being played (default 4)\n"
+               "  --replay-rate   replays a client address may send per hour (default 30, 0 = no "
+               "limit)\n");
 }
 
 bool number_arg(const char* text, int low, int high, int& out) {
@@ -58,6 +65,14 @@ int main(int argc, char** argv) {
       ok = number_arg(v, 1, 10000, o.connections_per_client);
     } else if (a == "--threads") {
       ok = number_arg(v, 1, 64, o.threads);
+    } else if (a == "--game") {
+      o.game_dir = v;
+    } else if (a == "--verify-cpu") {
+      ok = number_arg(v, 1, 3600, o.verify_cpu_seconds);
+    } else if (a == "--verify-queue") {
+      ok = number_arg(v, 0, 1000, o.verify_queue);
+    } else if (a == "--replay-rate") {
+      ok = number_arg(v, 0, 1000000, o.replays_per_hour);
     } else {
       ok = false;
     }
@@ -77,6 +92,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // Before any thread: the server splits off its replay verifier here.
   q4srv::RankingServer server;
   std::string why;
   if (!server.start(o, &why)) {
@@ -84,8 +100,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string host = o.address.find(':') != std::string::npos ? "[" + o.address + "]" : o.address;
-  std::printf("quorvan4-ranking-server: listening on http://%s:%d/ data %s\n", host.c_str(),
-              server.port(), o.data_dir.c_str());
+  std::printf("quorvan4-ranking-server: listening on http://%s:%d/ data %s%s%s\n", host.c_str(),
+              server.port(), o.data_dir.c_str(), o.game_dir.empty() ? "" : " replays played with ",
+              o.game_dir.c_str());
   std::fflush(stdout);
   int sig = 0;
   sigwait(&stop_signals, &sig);

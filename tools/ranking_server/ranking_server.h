@@ -1,4 +1,5 @@
-// The ranking server: the upload script and the nine log files over HTTP (libmicrohttpd).
+// The ranking server: the upload script and the nine log files over HTTP (libmicrohttpd),
+// the web page of the tables, and replays it verifies by playing them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "ranking_store.h"
+#include "replay_verifier.h"
 
 struct MHD_Daemon;
 
@@ -21,6 +23,14 @@ struct ServerOptions {
   int idle_timeout_s = 10;
   int threads = 2;
   bool log_requests = true;
+  // Verified replays: the game folder whose data plays them (empty: replays are not taken),
+  // the CPU time one playback may use, how many may wait, and how many one client address
+  // may send per hour.
+  std::string game_dir;
+  int verify_cpu_seconds = 40;
+  int verify_queue = 4;
+  int replays_per_hour = 30;
+  std::function<void()> verify_child_hook;  // tests only: see VerifierOptions::child_hook
 };
 
 // What the server did with one request, for its log and for tests.
@@ -37,7 +47,8 @@ class RankingServer {
  public:
   RankingServer();
   ~RankingServer();
-  // False with the reason when the data folder or the socket cannot be opened.
+  // False with the reason when the data folder or the socket cannot be opened. With a game
+  // folder it first splits off the replay verifier, so call it before starting threads.
   bool start(const ServerOptions& options, std::string* why);
   void stop();
   int port() const { return port_; }
@@ -50,6 +61,7 @@ class RankingServer {
  private:
   std::unique_ptr<Impl> impl_;
   RankingStore store_;
+  ReplayVerifier verifier_;
   MHD_Daemon* daemon_ = nullptr;
   int port_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "ranking_store.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -162,7 +164,22 @@ bool RankingStore::open(const std::string& dir, std::string* why) {
       " frame_rate INTEGER NOT NULL,"
       " date TEXT NOT NULL,"
       " UNIQUE (category, score, name, character, frame_rate, date));"
-      "CREATE INDEX IF NOT EXISTS by_rank ON entries (category, score DESC, id);";
+      "CREATE INDEX IF NOT EXISTS by_rank ON entries (category, score DESC, id);"
+      // Verified replays with their files; a game is kept once.
+      "CREATE TABLE IF NOT EXISTS replays ("
+      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " category INTEGER NOT NULL CHECK (category BETWEEN 0 AND 8),"
+      " character INTEGER NOT NULL,"
+      " score INTEGER NOT NULL,"
+      " frames INTEGER NOT NULL,"
+      " state_hash TEXT NOT NULL,"
+      " stage_reached INTEGER NOT NULL,"
+      " stage_scores TEXT NOT NULL,"
+      " date TEXT NOT NULL,"
+      " received TEXT NOT NULL,"
+      " data BLOB NOT NULL,"
+      " UNIQUE (category, character, score, frames, state_hash));"
+      "CREATE INDEX IF NOT EXISTS replays_by_rank ON replays (category, score DESC, id);";
   if (!exec(setup)) {
     if (why) *why = std::string("cannot set up the database: ") + sqlite3_errmsg(db_);
     return false;
@@ -238,6 +255,160 @@ StoreResult RankingStore::store(const Upload& u) {
   // The served text follows the committed table.
   if (!rebuild_log(u.category)) return StoreResult::Failed;
   return StoreResult::Stored;
+}
+
+std::vector<Upload> RankingStore::entries(int category) {
+  std::lock_guard<std::mutex> g(lock_);
+  std::vector<Upload> out;
+  sqlite3_reset(select_);
+  sqlite3_bind_int(select_, 1, category);
+  while (sqlite3_step(select_) == SQLITE_ROW) {
+    Upload u;
+    u.score = (int32_t)sqlite3_column_int64(select_, 0);
+    const unsigned char* name = sqlite3_column_text(select_, 1);
+    u.name = name ? (const char*)name : "";
+    u.character = sqlite3_column_int(select_, 2);
+    u.frame_rate = sqlite3_column_int(select_, 3);
+    const unsigned char* date = sqlite3_column_text(select_, 4);
+    u.date = date ? (const char*)date : "";
+    u.category = category;
+    out.push_back(std::move(u));
+  }
+  sqlite3_reset(select_);
+  return out;
+}
+
+namespace {
+std::string hash_text(uint64_t h) {
+  char t[17];
+  std::snprintf(t, sizeof t, "%016llx", (unsigned long long)h);
+  return t;
+}
+
+void read_replay_row(sqlite3_stmt* st, VerifiedReplay& r) {
+  r.id = sqlite3_column_int64(st, 0);
+  r.category = sqlite3_column_int(st, 1);
+  r.character = sqlite3_column_int(st, 2);
+  r.score = (int32_t)sqlite3_column_int64(st, 3);
+  r.frames = (uint32_t)sqlite3_column_int64(st, 4);
+  const char* h = (const char*)sqlite3_column_text(st, 5);
+  r.state_hash = h ? std::strtoull(h, nullptr, 16) : 0;
+  r.stage_reached = sqlite3_column_int(st, 6);
+  const char* scores = (const char*)sqlite3_column_text(st, 7);
+  for (int i = 0; i < 36 && scores && *scores; ++i) {
+    char* end = nullptr;
+    r.stage_scores[i / 6][i % 6] = (int32_t)std::strtol(scores, &end, 10);
+    scores = *end == ',' ? end + 1 : end;
+  }
+  const char* d = (const char*)sqlite3_column_text(st, 8);
+  r.date = d ? d : "";
+  const char* when = (const char*)sqlite3_column_text(st, 9);
+  r.received = when ? when : "";
+}
+
+constexpr const char* REPLAY_COLUMNS =
+    "id, category, character, score, frames, state_hash, stage_reached, stage_scores, date, "
+    "received";
+}  // namespace
+
+StoreResult RankingStore::store_replay(VerifiedReplay& r, const std::vector<uint8_t>& bytes) {
+  std::lock_guard<std::mutex> g(lock_);
+  std::string scores;
+  for (int s = 0; s < 6; ++s)
+    for (int k = 0; k < 6; ++k) scores += (scores.empty() ? "" : ",") + std::to_string(r.stage_scores[s][k]);
+  char when[32];
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+  if (!exec("BEGIN IMMEDIATE")) return StoreResult::Failed;
+  sqlite3_stmt* st = nullptr;
+  bool ok = sqlite3_prepare_v2(db_,
+                               "INSERT OR IGNORE INTO replays (category, character, score, frames,"
+                               " state_hash, stage_reached, stage_scores, date, received, data)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                               -1, &st, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_bind_int(st, 1, r.category);
+    sqlite3_bind_int(st, 2, r.character);
+    sqlite3_bind_int64(st, 3, r.score);
+    sqlite3_bind_int64(st, 4, r.frames);
+    sqlite3_bind_text(st, 5, hash_text(r.state_hash).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 6, r.stage_reached);
+    sqlite3_bind_text(st, 7, scores.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 8, r.date.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 9, when, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 10, bytes.data(), (int)bytes.size(), SQLITE_TRANSIENT);
+    ok = sqlite3_step(st) == SQLITE_DONE;
+  }
+  sqlite3_finalize(st);
+  bool added = ok && sqlite3_changes(db_) > 0;
+  int64_t id = added ? sqlite3_last_insert_rowid(db_) : 0;
+  bool kept = added;
+  if (added) {
+    st = nullptr;
+    ok = sqlite3_prepare_v2(db_,
+                            "DELETE FROM replays WHERE category = ?1 AND id NOT IN (SELECT id FROM"
+                            " replays WHERE category = ?1 ORDER BY score DESC, id LIMIT ?2)",
+                            -1, &st, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_bind_int(st, 1, r.category);
+      sqlite3_bind_int(st, 2, REPLAYS_KEPT);
+      ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    if (ok) {
+      st = nullptr;
+      sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM replays WHERE id = ?1", -1, &st, nullptr);
+      sqlite3_bind_int64(st, 1, id);
+      kept = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+      sqlite3_finalize(st);
+    }
+  }
+  if (!ok || !exec("COMMIT")) {
+    exec("ROLLBACK");
+    return StoreResult::Failed;
+  }
+  if (!added) return StoreResult::Duplicate;
+  if (!kept) return StoreResult::Empty;
+  r.id = id;
+  r.received = when;
+  return StoreResult::Stored;
+}
+
+std::vector<VerifiedReplay> RankingStore::replays(int category) {
+  std::lock_guard<std::mutex> g(lock_);
+  std::vector<VerifiedReplay> out;
+  sqlite3_stmt* st = nullptr;
+  std::string sql = std::string("SELECT ") + REPLAY_COLUMNS +
+                    " FROM replays WHERE category = ?1 ORDER BY score DESC, id";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return out;
+  sqlite3_bind_int(st, 1, category);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    VerifiedReplay r;
+    read_replay_row(st, r);
+    out.push_back(r);
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+bool RankingStore::replay_file(int64_t id, std::vector<uint8_t>* bytes, VerifiedReplay* info) {
+  std::lock_guard<std::mutex> g(lock_);
+  sqlite3_stmt* st = nullptr;
+  std::string sql = std::string("SELECT ") + REPLAY_COLUMNS + ", data FROM replays WHERE id = ?1";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  sqlite3_bind_int64(st, 1, id);
+  bool found = sqlite3_step(st) == SQLITE_ROW;
+  if (found) {
+    if (info) read_replay_row(st, *info);
+    if (bytes) {
+      const uint8_t* data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 10));
+      bytes->assign(data, data + sqlite3_column_bytes(st, 10));
+    }
+  }
+  sqlite3_finalize(st);
+  return found;
 }
 
 std::string RankingStore::log_text(int category) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace q4srv {
 
@@ -43,6 +44,22 @@ int log_category(std::string_view path);
 
 enum class StoreResult { Stored, Duplicate, Empty, Failed };
 
+// A replay the server played and found to reproduce its game.
+struct VerifiedReplay {
+  int64_t id = 0;  // the server's own number: the only name a stored replay has
+  int category = 0, character = 0;
+  int32_t score = 0;
+  uint32_t frames = 0;
+  uint64_t state_hash = 0;
+  int stage_reached = 0;
+  std::string date;      // the header's, YY/MM/DD
+  std::string received;  // UTC, YYYY-MM-DD HH:MM
+  int32_t stage_scores[6][6] = {};
+};
+// At most this many replays are kept per category, the best scores (an equal score: the
+// earlier one).
+constexpr int REPLAYS_KEPT = 100;
+
 class RankingStore {
  public:
   // Opens or creates `dir`/ranking.sqlite3. False (with the reason) when it cannot.
@@ -56,6 +73,15 @@ class RankingStore {
   std::string log_text(int category);
   // Entries of a category, for checks.
   int count(int category);
+  // The category's table as rows, best first (for the web page).
+  std::vector<Upload> entries(int category);
+
+  // Keeps a verified replay and its file. Duplicate when the same game is already kept;
+  // Empty when it does not make the category's best REPLAYS_KEPT. Fills `r.id` when stored.
+  StoreResult store_replay(VerifiedReplay& r, const std::vector<uint8_t>& bytes);
+  std::vector<VerifiedReplay> replays(int category);
+  // The file of a kept replay; false when there is none of that number.
+  bool replay_file(int64_t id, std::vector<uint8_t>* bytes, VerifiedReplay* info);
 
  private:
   bool exec(const char* sql);

@@ -3,22 +3,23 @@
 // speed, and compares them with the check fields the game stored when it saved the replay.
 // Exit status: 0 verified (or nothing to verify), 1 the replay does not reproduce its game,
 // 2 the file cannot be played.
-#include <chrono>
+//
+// quorvan4-replay --submit URL REPLAY_FILE
+// Sends the replay to the ranking server at URL (its address, as in save\url.txt), which
+// plays it the same way and keeps it when it verifies. Prints the server's answer.
+// Exit status: 0 verified and kept, 1 refused, 2 not sent or no answer.
+#include <curl/curl.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "base/globals.h"
-#include "platform/platform.h"
 #include "platform/sjis.h"
-#include "records/replay.h"
+#include "replay_check.h"
 #include "screens/pilots.h"
-#include "world/stage_loop.h"
-#include "world/state_hash.h"
-#include "world/stats.h"
 
 using namespace q4;
 
@@ -31,26 +32,76 @@ std::string program_folder(const char* argv0) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: quorvan4-replay [--game DIR] REPLAY_FILE\n");
+  std::fprintf(stderr,
+               "usage: quorvan4-replay [--game DIR] REPLAY_FILE\n"
+               "       quorvan4-replay --submit URL REPLAY_FILE\n");
   return 2;
+}
+
+size_t collect(char* data, size_t size, size_t count, void* out) {
+  std::string* s = static_cast<std::string*>(out);
+  if (s->size() < 4096) s->append(data, std::min(size * count, 4096 - s->size()));
+  return size * count;
+}
+
+int submit(const std::string& url, const std::string& file, const std::vector<uint8_t>& bytes) {
+  std::string target = url;
+  if (target.empty() || target.back() != '/') target += '/';
+  target += "replay";
+  CURL* c = curl_easy_init();
+  if (!c) return 2;
+  std::string body;
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/octet-stream");
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(c, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, (const char*)bytes.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, (long)bytes.size());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "quorvan4-replay");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  // The server may have a few replays to play before this one.
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 600L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  CURLcode rc = curl_easy_perform(c);
+  long status = 0;
+  if (rc == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(c);
+  if (rc != CURLE_OK) {
+    std::fprintf(stderr, "%s: not sent: %s\n", file.c_str(), curl_easy_strerror(rc));
+    return 2;
+  }
+  std::printf("server:      %ld\n%s", status, body.c_str());
+  if (!body.empty() && body.back() != '\n') std::printf("\n");
+  if (status == 200) return 0;
+  // Busy or rate limited: the replay was not judged.
+  if (status == 429 || status == 503 || status >= 500) return 2;
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string game = program_folder(argv[0]);
-  std::string file;
+  std::string file, submit_url;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
       game = argv[++i];
-    else if (argv[i][0] == '-')
+    else if (std::strcmp(argv[i], "--submit") == 0 && i + 1 < argc)
+      submit_url = argv[++i];
+    else if (argv[i][0] == '-' || !file.empty())
       return usage();
     else
       file = argv[i];
   }
   if (file.empty()) return usage();
 
-  std::vector<uint8_t> bytes(REPLAY_BYTES, 0);
+  // One byte more than a replay tells a long file from a whole one.
+  std::vector<uint8_t> bytes(REPLAY_BYTES + 1, 0);
   FILE* fp = std::fopen(file.c_str(), "rb");
   if (!fp) {
     std::fprintf(stderr, "%s: cannot open\n", file.c_str());
@@ -58,67 +109,40 @@ int main(int argc, char** argv) {
   }
   size_t n = std::fread(bytes.data(), 1, bytes.size(), fp);
   std::fclose(fp);
+
+  if (!submit_url.empty()) {
+    std::string why;
+    if (!replay_file_acceptable(bytes.data(), n, &why)) {
+      std::fprintf(stderr, "%s: not a replay the server takes: %s\n", file.c_str(), why.c_str());
+      return 2;
+    }
+    bytes.resize(n);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int status = submit(submit_url, file, bytes);
+    curl_global_cleanup();
+    return status;
+  }
+
   if (n < 33) {
     std::fprintf(stderr, "%s: too short to be a replay (%zu bytes)\n", file.c_str(), n);
     return 2;
   }
-
-  // The game's own start-up, minus the window, the sound device and every save file but
-  // the options (the effects option changes what a stage creates).
-  if (start_up_headless(game.c_str()) != 0) {
-    std::fprintf(stderr, "cannot start the platform\n");
+  ReplayVerdict v = play_and_check(game.c_str(), bytes.data(), std::min(n, (size_t)REPLAY_BYTES));
+  if (v.status == ReplayVerdict::UNPLAYABLE) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), v.reason.c_str());
     return 2;
   }
-
-  std::memcpy(replay_buffer, bytes.data(), REPLAY_BYTES);
-  reset_for_new_game();
-  if (replay_apply_header(replay_buffer) != 0) {
-    std::fprintf(stderr, "%s: the header names no pilot or category the game knows\n",
-                 file.c_str());
-    ShutdownPlatform();
-    return 2;
-  }
-  int character = GameStats[CHARACTER];
-  int category = GameStats[DIFFICULTY];
-  start_playback();
-  apply_character_attributes(character);
-
-  auto t0 = std::chrono::steady_clock::now();
-  play_run();
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-
-  uint32_t frames = replay_frame > 32 ? (uint32_t)(replay_frame - 32) : 0;
-  uint64_t hash = state_hash();
-  double fps = seconds > 0 ? frames / seconds : 0;
+  double fps = v.seconds > 0 ? v.frames / v.seconds : 0;
   std::printf("replay:      %s\n", file.c_str());
-  std::printf("pilot:       %d %s, category %d\n", character,
-              sjis_to_utf8(pilot_name(character)).c_str(), category);
-  std::printf("final score: %d\n", GameStats[SCORE]);
-  std::printf("frames:      %u\n", frames);
-  // A score attack ends after its stage's clear with the index one past its only row.
-  const bool cleared = score_attack_stage != 0 ? GameStats[STAGE_INDEX] > 1 : game_cleared != 0;
-  std::printf("stage:       %s %d%s\n", score_attack_stage != 0 ? "score attack of stage" : "reached stage",
-              stage_reached(), cleared ? (score_attack_stage != 0 ? ", cleared" : ", all cleared") : "");
-  std::printf("state hash:  %016" PRIx64 "\n", hash);
+  std::printf("pilot:       %d %s, category %d\n", v.character,
+              sjis_to_utf8(pilot_name(v.character)).c_str(), v.category);
+  std::printf("final score: %d\n", v.score);
+  std::printf("frames:      %u\n", v.frames);
+  const bool attack = v.category >= 3;
+  std::printf("stage:       %s %d%s\n", attack ? "score attack of stage" : "reached stage", v.stage_reached,
+              v.cleared ? (attack ? ", cleared" : ", all cleared") : "");
+  std::printf("state hash:  %016" PRIx64 "\n", v.state_hash);
   std::printf("speed:       %.0f frames/s (%.0f x real time)\n", fps, fps / 60.0);
-
-  int status = 0;
-  ReplayCheck check;
-  if (!replay_get_check(replay_buffer, &check)) {
-    std::printf("check:       no check fields (nothing to verify)\n");
-  } else if (check.frames != frames) {
-    std::printf("check:       DIFFERS: the game played %u frames, this playback %u\n",
-                check.frames, frames);
-    status = 1;
-  } else if (check.state_hash != hash) {
-    std::printf("check:       DIFFERS: same length, but the final state hash was %016" PRIx64
-                "\n",
-                check.state_hash);
-    status = 1;
-  } else {
-    std::printf("check:       verified\n");
-  }
-  ShutdownPlatform();
-  return status;
+  std::printf("check:       %s\n", v.reason.c_str());
+  return v.status == ReplayVerdict::DIFFERS ? 1 : 0;
 }
