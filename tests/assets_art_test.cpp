@@ -131,6 +131,25 @@ bool dark_halo(const Pixels& p, int x0, int y0) {
 
 // Gold ingots and gauge crystals fly among the bullets: they must never wear the bullets'
 // signature (white core in a dark halo), and no frame of theirs may look like a bullet.
+// A player shot's glow and body end inside its 32-pixel cell: ink on the cell's edge is a glow
+// cut square, which shows in play as a faint box around every shot (the game turns them, so the
+// box turns too). The beam link (set 3) joins its neighbours across the cell's width on purpose.
+TEST(ArtLooks, PlayerShotsFadeOutInsideTheirCells) {
+  Pixels p;
+  ASSERT_TRUE(load_bmp(game_dir() + "/data/tama_01.bmp", p));
+  for (int set = 0; set < 12; ++set) {
+    for (int frame = 0; frame < 8; ++frame) {
+      SCOPED_TRACE("set " + std::to_string(set) + " frame " + std::to_string(frame));
+      const int x = 32 * frame, y = 32 * set;
+      EXPECT_EQ(ink(p, x, y, 32, 1), 0) << "top edge";
+      EXPECT_EQ(ink(p, x, y + 31, 32, 1), 0) << "bottom edge";
+      if (set == 3) continue;
+      EXPECT_EQ(ink(p, x, y, 1, 32), 0) << "left edge";
+      EXPECT_EQ(ink(p, x + 31, y, 1, 32), 0) << "right edge";
+    }
+  }
+}
+
 TEST(ArtLooks, PickupsAreNotMistakenForBullets) {
   Pixels bullets, bonus;
   ASSERT_TRUE(load_bmp(game_dir() + "/data/tama_02.bmp", bullets));

@@ -175,11 +175,24 @@ void pod(const GeneratorCell& c) {
 
 // ---------------------------------------------------------------- player shots
 
+// A glow kept inside the cell: one cut by the cell's edge shows in play as a faint box around
+// the shot, most of all where the game turns it.
+void cell_glow(cairo_t* cr, double x, double y, double r, Col c) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const double room = std::min(std::min(x - x1, x2 - x), std::min(y - y1, y2 - y)) - 0.5;
+  glow(cr, x, y, std::min(r, room), c);
+}
+
 void bolt(cairo_t* cr, double cx, double cy, double len, double w, Col c, double alpha) {
-  // A capsule pointing right with a white core: the shape of every straight shot.
+  // A capsule pointing right with a white core: the shape of every straight shot. A dispersing
+  // shot grows, but no further than its cell, whose edge would cut its bright nose square.
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  len = std::min(len, 2 * (std::min(cx - x1, x2 - cx) - 1));
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
-  glow(cr, 0, 0, len * 0.75, with_alpha(c, 0.35 * alpha));
+  cell_glow(cr, 0, 0, len * 0.75, with_alpha(c, 0.35 * alpha));
   cairo_scale(cr, len / 2, w / 2);
   cairo_new_path(cr);
   cairo_move_to(cr, 1, 0);
@@ -214,13 +227,13 @@ void shot(const GeneratorCell& c) {
     case 0: bolt(cr, cx, cy, 18 * spread, 6 * pulse, hex("#60e0ff"), fade); break;
     case 1: bolt(cr, cx, cy, 30 * spread, 5 * pulse, hex("#4f8dff"), fade); break;
     case 2: {  // plasma bolt of the charged shot
-      glow(cr, cx, cy, 15 * spread, with_alpha(hex("#ff5ab0"), 0.6 * fade));
+      cell_glow(cr, cx, cy, 15 * spread, with_alpha(hex("#ff5ab0"), 0.6 * fade));
       bolt(cr, cx, cy, 26 * spread, 12 * pulse, hex("#ff7ac8"), fade);
       break;
     }
     case 3: {  // electric beam link: drawn additively, fills the cell's width
       Rng rng(f * 7 + 3);
-      glow(cr, cx, cy, 16, with_alpha(hex("#3070ff"), 0.5 * fade));
+      cell_glow(cr, cx, cy, 16, with_alpha(hex("#3070ff"), 0.5 * fade));
       for (int pass = 0; pass < 2; ++pass) {
         cairo_new_path(cr);
         cairo_move_to(cr, 0, cy);
@@ -232,14 +245,14 @@ void shot(const GeneratorCell& c) {
       break;
     }
     case 4: {  // swirling orb of the slowing charged shot
-      glow(cr, cx, cy, 15 * spread, with_alpha(hex("#b060ff"), 0.7 * fade));
+      cell_glow(cr, cx, cy, 15 * spread, with_alpha(hex("#b060ff"), 0.7 * fade));
       cairo_arc(cr, cx, cy, 8, 0, 2 * M_PI);
       fill_ball(cr, hex("#c890ff"), cx, cy, 8, cx - 3, cy - 3);
       cairo_new_path(cr);
       for (int k = 0; k < 3; ++k) {
         double a = f * 0.8 + k * 2 * M_PI / 3;
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, 11 * spread, a, a + 1.3);
+        cairo_arc(cr, cx, cy, std::min(11 * spread, 14.0), a, a + 1.3);  // the cell's edge
       }
       set(cr, {1, 0.9, 1, 0.9 * fade});
       cairo_set_line_width(cr, 2);
@@ -265,7 +278,7 @@ void shot(const GeneratorCell& c) {
       for (int k = 0; k < 7; ++k) {
         double x = cx - 10 + k * 3.2 * grow, y = cy + rng.range(-3, 3) * grow;
         double r = (12 - k * 1.1) * grow;
-        glow(cr, x, y, r, with_alpha(mix(hex("#ff5010"), hex("#ffe070"), k / 7.0), 0.75 * fade));
+        cell_glow(cr, x, y, r, with_alpha(mix(hex("#ff5010"), hex("#ffe070"), k / 7.0), 0.75 * fade));
       }
       glow(cr, cx + 4 * grow, cy, 5 * grow, {1, 1, 0.9, fade});
       break;
@@ -276,7 +289,7 @@ void shot(const GeneratorCell& c) {
       break;
     }
     case 9: {  // crescent shock wave pointing right
-      glow(cr, cx + 4, cy, 12, with_alpha(hex("#ff9030"), 0.45 * fade));
+      cell_glow(cr, cx + 4, cy, 12, with_alpha(hex("#ff9030"), 0.45 * fade));
       cairo_new_path(cr);
       cairo_arc(cr, cx - 6, cy, 14, -1.1, 1.1);
       cairo_arc_negative(cr, cx - 10, cy, 11, 1.0, -1.0);
