@@ -5,7 +5,9 @@
 // data: nothing but constants.
 //
 // Offsets are pixels from the carrier's centre, x right and y down, with the craft nose down
-// (as its picture is drawn; none of stage 6's machines turn).
+// (as its picture is drawn). The deck turrets 56 and the wing guns 63 and 64 turn toward their
+// aim and are drawn pointing right (angle 0); the great shell 59 and the radar dish 65 spin; the
+// hulls and every other part never turn.
 #pragma once
 
 #include "enemy/bosses/part_mount.h"
