@@ -150,7 +150,7 @@ const std::vector<StageContent>& stages() {
        {{11, "on plating or the chamber's floor", [](const Footing& f) { return f.ground >= 0 && f.ground <= 7; }},
         {18, "on plating or the chamber's floor", [](const Footing& f) { return f.ground >= 0 && f.ground <= 7; }}},
        {56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 301, 302, 303, 304, 305},
-       {{"data/teki_stage_06.bmp", 1024, 800}, {"data/boss_06.bmp", 768, 512},
+       {{"data/teki_stage_06.bmp", 1024, 800}, {"data/boss_06.bmp", 768, 256},
         {"data/mes_bos_06.bmp", 320, 768}, {"data/hai_06.bmp", 512, 320}},
        "data\\cuts_06.txt"},
   };

@@ -109,8 +109,8 @@ void barrel_down(cairo_t* cr, double x, double y, double len, double w) { barrel
 
 // ---------------------------------------------------------------- small craft
 
-// 54: the small gunship, nose UP (the game turns it by its angle + 256); frames blink its
-// running lights and flicker its drive. Its gun fires from 60 pixels ahead of its centre.
+// 54: the small gunship, nose UP (the game turns it by its angle + 256); its five frames run
+// its wing lights left, right, dark, and flicker its drive. Its gun fires from 60 pixels ahead of its centre.
 void small_gunship(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   cairo_translate(cr, c.width / 2.0, c.height / 2.0);
@@ -124,7 +124,7 @@ void small_gunship(const GeneratorCell& c) {
   barrel_down(cr, 0, 40, 16, 4);
   power_line(cr, -24, -14, -8, -4, 3, c.frame);
   power_line(cr, 24, -14, 8, -4, 3, c.frame);
-  glow(cr, (c.frame % 2 ? 28 : -28), -14, 4, with_alpha(kEye, 0.9));
+  if (c.frame < 4) glow(cr, (c.frame < 2 ? -28 : 28), -14, 4, with_alpha(kEye, 0.9));  // running lights
   eye(cr, 0, 14, 4.5, kEye, c.frame);
 }
 
@@ -227,13 +227,13 @@ void battleship_hull(cairo_t* cr, int f) {
   eye(cr, 0, 330, 7, kEye, f);
 }
 
-// 56: a deck turret, nose down, twin barrels.
+// 56: a deck turret, twin barrels pointing right (the game turns it toward its aim).
 void deck_turret(cairo_t* cr, int f) {
   disc(cr, 0, 0, 20, kHullLight);
-  barrel_down(cr, -6, 8, 20, 5);
-  barrel_down(cr, 6, 8, 20, 5);
-  trim(cr, -16, -8, 32, 5);
-  eye(cr, 0, -2, 4.5, kEye, f);
+  barrel(cr, 8, -6, 1, 0, 20, 5, 1.2);
+  barrel(cr, 8, 6, 1, 0, 20, 5, 1.2);
+  trim(cr, -12, -16, 6, 32);
+  eye(cr, -2, 0, 4.5, kEye, f);
 }
 // 57: a broadside battery, a long armoured casemate with three barrels down.
 void battery(cairo_t* cr, int f) {
@@ -354,12 +354,22 @@ void radar_dish(cairo_t* cr, int f) {
   cairo_restore(cr);
   glow(cr, 0, 0, 5, with_alpha(kEye, 0.7 + 0.2 * (f % 2)));
 }
-// 63, 64: the bridge's wing guns, a quad mount with its barrels down.
+// 63, 64: the bridge's wing guns, a quad mount with its barrels pointing right (the game
+// turns them toward their aim).
 void wing_gun(cairo_t* cr, int f) {
   disc(cr, 0, 0, 24, kHullLight);
-  for (int k = 0; k < 4; ++k) barrel_down(cr, -12 + k * 8, 10, 18, 4);
-  trim(cr, -20, -12, 40, 5);
-  eye(cr, 0, -2, 5, kEye, f);
+  for (int k = 0; k < 4; ++k) barrel(cr, 10, -12 + k * 8, 1, 0, 18, 4, 1.2);
+  trim(cr, -18, -20, 5, 40);
+  eye(cr, -2, 0, 5, kEye, f);
+}
+
+// A part drawn pointing right, turned to aim down the screen as it starts.
+template <void (*Draw)(cairo_t*, int)>
+void aiming_down(cairo_t* cr, int f) {
+  cairo_save(cr);
+  cairo_rotate(cr, M_PI / 2);
+  Draw(cr, f);
+  cairo_restore(cr);
 }
 
 void battleship_assembled(cairo_t* cr, int f) {
@@ -372,7 +382,7 @@ void battleship_assembled(cairo_t* cr, int f) {
   };
   for (int k : {stage6::SHIP_TURRET_BOW_LEFT, stage6::SHIP_TURRET_BOW_RIGHT, stage6::SHIP_TURRET_MID_LEFT,
                 stage6::SHIP_TURRET_MID_RIGHT})
-    at(ship(56, k), deck_turret);
+    at(ship(56, k), aiming_down<deck_turret>);
   for (int k : {stage6::SHIP_BATTERY_LEFT, stage6::SHIP_BATTERY_RIGHT}) at(ship(57, k), battery);
   const At gun = ship(58);
   at(gun, main_gun);
@@ -382,8 +392,8 @@ void battleship_assembled(cairo_t* cr, int f) {
   cairo_translate(cr, b.x, b.y);
   bridge(cr, f, false);
   cairo_restore(cr);
-  at(plus(b, ship(63)), wing_gun);
-  at(plus(b, ship(64)), wing_gun);
+  at(plus(b, ship(63)), aiming_down<wing_gun>);
+  at(plus(b, ship(64)), aiming_down<wing_gun>);
   const At m = plus(b, ship(62));
   at(m, radar_mast);
   at(plus(m, ship(65)), radar_dish);
@@ -514,7 +524,7 @@ void cannon_barrel(cairo_t* cr, int f) {
   trim(cr, -8, -14, 16, 5);
   glow(cr, 0, 20, 3 + f % 2, with_alpha(kPower, 0.8));
 }
-// 305: a pod, a black orb with a gold ring and a red eye.
+// 305: a pod, a black orb with a gold ring whose lights run round over its four frames.
 void pod(cairo_t* cr, int f) {
   glow(cr, 0, 0, 26, with_alpha(kEye, 0.3));
   disc(cr, 0, 0, 16, kHullLight);
@@ -522,6 +532,10 @@ void pod(cairo_t* cr, int f) {
   cairo_set_line_width(cr, 3);
   set(cr, kGold);
   cairo_stroke(cr);
+  for (int k = 0; k < 2; ++k) {
+    const double a = (f + 2 * k) * M_PI / 2;
+    glow(cr, 20 * std::cos(a), 20 * std::sin(a), 4, with_alpha(hex("#fff0c0"), 0.95));
+  }
   eye(cr, 0, 0, 6, kEye, f);
 }
 
@@ -565,7 +579,6 @@ void enemy_part(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
   const std::string part = word(c, "part", "hull");
   const int f = c.frame;
-  const bool broken = c.params.number("broken", 0) != 0;
   cairo_save(cr);
   cairo_translate(cr, c.width / 2.0, c.height / 2.0);
   if (part == "battleship") battleship_hull(cr, f);
@@ -574,12 +587,12 @@ void enemy_part(const GeneratorCell& c) {
   else if (part == "main_gun") main_gun(cr, f);
   else if (part == "shell") great_shell(cr, f);
   else if (part == "barrel") gun_barrel(cr, f);
-  else if (part == "bridge") bridge(cr, f, broken);
+  else if (part == "bridge") bridge(cr, f, false);
   else if (part == "mast") radar_mast(cr, f);
   else if (part == "dish") radar_dish(cr, f);
   else if (part == "wing_gun") wing_gun(cr, f);
-  else if (part == "flagship") flagship(cr, f, broken);
-  else if (part == "hull") armoured_hull(cr, f, broken);
+  else if (part == "flagship") flagship(cr, f);
+  else if (part == "hull") armoured_hull(cr, f, false);
   else if (part == "core") core(cr, f);
   else if (part == "cannon") flank_cannon(cr, f);
   else if (part == "cannon_barrel") cannon_barrel(cr, f);
