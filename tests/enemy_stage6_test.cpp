@@ -123,11 +123,12 @@ TEST_F(EnemyStage6Test, BattleshipPhasesEndOnItsPartsFallingOrOnTheirTimeLimits)
       if (c.shoot_parts && phase == BOW_FIGHT) kill(child(b, stage6::SHIP_MAIN_GUN));
       if (c.shoot_parts && phase == STERN_FIGHT) kill(child(b, stage6::SHIP_BRIDGE));
       if (phase == ENTRY) {
-        frames(100);
+        EXPECT_EQ(fired(300), 0) << "nothing fires while the ship comes in";
         EXPECT_EQ(e.hit_class[child(b, 0)], 1) << "a deck turret is armour while the ship comes in";
-        EXPECT_EQ(until_phase_leaves(b, phase) + 100, length) << "phase " << phase;
+        EXPECT_EQ(until_phase_leaves(b, phase) + 300, length) << "phase " << phase;
         EXPECT_NEAR(e.y[b], 48 * PX, 8 * PX) << "its bow over the screen";
         EXPECT_EQ(e.hit_class[child(b, 0)], 2) << "and can be shot once the bow fight begins";
+        if (c.shoot_parts) EXPECT_GT(fired(200), 0) << "its bow guns open fire";
         continue;
       }
       EXPECT_EQ(until_phase_leaves(b, phase), length) << "phase " << phase << (c.shoot_parts ? ", shot" : "");
