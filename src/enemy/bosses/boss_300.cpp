@@ -269,6 +269,11 @@ void type_300_end_boss(const WorldPools& w, int s) {
       storm_fire(w, s);
       break;
   }
+  // The docked hull sits in a lower slot (updated first): the flagship carries it along.
+  if (part_active(e, s, hull, 301) && e.phase[hull] == DOCKED) {
+    e.x[hull] = e.x[s] + e.tx[hull];
+    e.y[hull] = e.y[s] + e.ty[hull];
+  }
   if (phase_over(flagship_phases, phase, a, event)) {
     const int next = phase_row(flagship_phases, phase).next;
     enter_phase(e, s, next);
@@ -311,7 +316,6 @@ void type_301_hull(const WorldPools& w, int s) {
       glide(e, s, ship_x(w), HULL_Y, 8, 32, 512, 1536, 160 * PX);
       break;
     case HULL_FIGHT: {
-      e.hit_class[s] = HIT_SOLID;
       glide(e, s, ship_x(w), HULL_Y, 8, 32, 512, 1536, 160 * PX);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 96;
       const int ft = e.fire_timer[s];
@@ -331,7 +335,6 @@ void type_301_hull(const WorldPools& w, int s) {
       break;
     }
     default: {
-      e.hit_class[s] = HIT_NONE;
       glide(e, s, e.x[s], HULL_Y, 8, 32, 256, 1536, 160 * PX);
       if (!part_active(e, s, child_slot(e, s, stage6::HULL_CORE), 302)) {
         // The hull goes down with its core, worth nothing of its own.
@@ -345,11 +348,13 @@ void type_301_hull(const WorldPools& w, int s) {
     const int next = phase_row(hull_phases, phase).next;
     enter_phase(e, s, next);
     if (next == HULL_FIGHT) {
+      e.hit_class[s] = HIT_SOLID;
       play_effect(SLOT_SERVO);
       spawn_child_enemy(e, 303, s, 1, stage6::HULL_CANNON_LEFT, 0);
       spawn_child_enemy(e, 303, s, 1, stage6::HULL_CANNON_RIGHT, 0);
     }
     if (next == BREACHED) {
+      e.hit_class[s] = HIT_NONE;
       play_effect(SLOT_LATCH);
       spawn_child_enemy(e, 302, s, 1, stage6::HULL_CORE, 0);
     }

@@ -41,7 +41,7 @@ enum Seen : int { SEEN_MAIN_GUN_DOWN = 1, SEEN_BRIDGE_DOWN = 2 };
 
 constexpr int START_Y = -448 * PX;                   // bow 64 pixels above the top edge
 constexpr int BOW_HOLD_Y = 48 * PX, STERN_HOLD_Y = 320 * PX;
-constexpr int EASE = 48, TOP_SPEED = 1536;           // it eases toward its stations
+constexpr int EASE = 48, TOP_SPEED = 2048;           // it eases toward its stations
 constexpr int SWAY = 40 * PX, SWAY_FRAMES = 300;
 constexpr int GUNSHIP_LEFT_AGE = 30, GUNSHIP_RIGHT_AGE = 90;  // of ADVANCE
 constexpr int SINK_STEP = 16, SINK_LIMIT = 3072;
@@ -224,13 +224,11 @@ void type_55_battleship(const WorldPools& w, int s) {
       }
       break;
     case OPEN:
-      e.hit_class[s] = HIT_SHOOTABLE;
       e.vx[s] = ease(e.x[s], sway, 512);
       e.vy[s] = ease(e.y[s], STERN_HOLD_Y, TOP_SPEED);
       hull_fire(w, s);
       break;
     default:
-      e.hit_class[s] = HIT_NONE;
       e.vx[s] = ease(e.x[s], 0, 512);
       e.vy[s] = clamp(-SINK_LIMIT, e.vy[s] + SINK_STEP, SINK_LIMIT);
       break;
@@ -242,6 +240,8 @@ void type_55_battleship(const WorldPools& w, int s) {
   }
   if (phase_over(ship_phases, phase, a, event)) {
     enter_phase(e, s, next);
+    if (next == OPEN) e.hit_class[s] = HIT_SHOOTABLE;
+    if (next == SINKING) e.hit_class[s] = HIT_NONE;
     return;
   }
   e.age[s] += 1;
