@@ -144,7 +144,7 @@ const std::vector<StageContent>& stages() {
         {"data/mes_bos_03.bmp", 320, 768}, {"data/hai_03.bmp", 512, 256}},
        "data\\cuts_03.txt"},
       {6, "map_06.fmf", s6_ground, s6_wall, s6_overhead, s6_open, -1, 512,
-       {{0, 17}, {11, 12}, {18, 3}, {54, 13}, {55, 1}, {66, 5}, {88, 4}, {97, 3}, {300, 1}},
+       {{0, 20}, {11, 10}, {18, 3}, {54, 17}, {55, 1}, {66, 5}, {88, 3}, {97, 2}, {300, 1}},
        55, 300, {26, 32}, {110, 180},
        {11, 18},
        {{11, "on plating or the chamber's floor", [](const Footing& f) { return f.ground >= 0 && f.ground <= 7; }},
