@@ -37,7 +37,8 @@ constexpr PhaseRow flagship_phases[] = {
     {TALK, PhaseEnd::AGE, 601, CAST_OFF},
     {CAST_OFF, PhaseEnd::PART, 0, SCREENED},  // the hull 301 has reached its phase 2 (its fight)
     {SCREENED, PhaseEnd::PART, 0, DUEL},      // the hull is no longer active: hit class 10
-    // Half its hit points gone, or 1201 frames: its hp is then kept in spin.
+    // Below half its hit points, or after `value` frames: its hp is then kept in spin. (The
+    // HIT_POINTS rows here carry a time limit; the hit points are always half of hp_max.)
     {DUEL, PhaseEnd::HIT_POINTS, 1201, RESOLVE},
     {RESOLVE, PhaseEnd::AGE, 301, STORM},  // no damage counts
     {STORM, PhaseEnd::NEVER, 0, STORM},     // shot down: boss death sequence
@@ -65,8 +66,8 @@ enum HullPhase : int { DOCKED = 0, CAST_LOOSE = 1, HULL_FIGHT = 2, BREACHED = 3 
 constexpr PhaseRow hull_phases[] = {
     {DOCKED, PhaseEnd::PART, 0, CAST_LOOSE},  // the flagship has begun to climb away
     {CAST_LOOSE, PhaseEnd::AGE, 181, HULL_FIGHT},
-    // Hit class 10, its cannons out; below half its hit points, or 2401 frames: its core
-    // breaks out.
+    // Hit class 10, its cannons out; below half its hit points, or after `value` frames: its
+    // core breaks out.
     {HULL_FIGHT, PhaseEnd::HIT_POINTS, 2401, BREACHED},
     {BREACHED, PhaseEnd::NEVER, 0, BREACHED},  // armour again; it falls when its core is gone
 };
