@@ -285,8 +285,8 @@ void gun_barrel(cairo_t* cr, int f) {
 
 // 61: the bridge tower, astern: stepped decks on a wide base with outriggers carrying the wing
 // guns, the mast on its roof.
-void bridge(cairo_t* cr, int f, bool broken) {
-  const Col base = broken ? hex("#24262c") : kHull;
+void bridge(cairo_t* cr, int f) {
+  const Col base = kHull;
   // the outriggers out to the wing guns
   for (int k : {stage6::BRIDGE_WING_LEFT, stage6::BRIDGE_WING_RIGHT}) {
     const At w = mount(stage6::battleship, k == stage6::BRIDGE_WING_LEFT ? 63 : 64, k);
@@ -298,12 +298,12 @@ void bridge(cairo_t* cr, int f, bool broken) {
     socket(cr, w.x, w.y, 24);
   }
   hull(cr, {0, 180, 60, 170, 76, 120, 80, -100, 64, -160, 30, -184, 0, -186}, 1, 1, 0, 0, base);
-  hull(cr, {0, 150, 46, 140, 56, 90, 58, -80, 44, -130, 0, -150}, 1, 1, 0, 0, broken ? hex("#30323a") : kHullLight);
+  hull(cr, {0, 150, 46, 140, 56, 90, 58, -80, 44, -130, 0, -150}, 1, 1, 0, 0, kHullLight);
   hull(cr, {0, 100, 32, 90, 38, 20, 36, -60, 0, -100}, 1, 1, 0, 0, base);
   // bridge windows: a row of amber slits across the front
   for (int k = 0; k < 7; ++k) {
     rounded_rect(cr, -33 + k * 10, 70, 6, 14, 2);
-    set(cr, broken ? hex("#301810") : with_alpha(kPower, 0.9));
+    set(cr, with_alpha(kPower, 0.9));
     cairo_fill(cr);
   }
   trim(cr, -56, 40, 112, 7);
@@ -311,19 +311,8 @@ void bridge(cairo_t* cr, int f, bool broken) {
   const At mast = mount(stage6::battleship, 62);
   socket(cr, mast.x, mast.y, 22);
   vents(cr, -30, 110, 60, 16, 5, f, kPower);
-  if (!broken) {
-    eye(cr, 0, 20, 10, kEye, f);
-    glow(cr, 0, 20, 26, with_alpha(kEye, 0.25));
-  } else {
-    for (int k = 0; k < 6; ++k) glow(cr, -40 + k * 16, (k % 3) * 40 - 40, 16, with_alpha(hex("#ff6a20"), 0.55));
-    cairo_move_to(cr, -50, -120);
-    cairo_line_to(cr, -10, -30);
-    cairo_line_to(cr, -34, 60);
-    cairo_line_to(cr, 10, 150);
-    cairo_set_line_width(cr, 4);
-    set(cr, hex("#0a0608"));
-    cairo_stroke(cr);
-  }
+  eye(cr, 0, 20, 10, kEye, f);
+  glow(cr, 0, 20, 26, with_alpha(kEye, 0.25));
 }
 // 62: the radar mast, a lattice tower; 65, the dish on top of it.
 void radar_mast(cairo_t* cr, int f) {
@@ -390,7 +379,7 @@ void battleship_assembled(cairo_t* cr, int f) {
   const At b = ship(61);
   cairo_save(cr);
   cairo_translate(cr, b.x, b.y);
-  bridge(cr, f, false);
+  bridge(cr, f);
   cairo_restore(cr);
   at(plus(b, ship(63)), aiming_down<wing_gun>);
   at(plus(b, ship(64)), aiming_down<wing_gun>);
@@ -403,11 +392,11 @@ void battleship_assembled(cairo_t* cr, int f) {
 
 // 300: ゼノン's flagship, the black wing: a slim black craft under two great swept wings, gold
 // along their edges and the tower's power burning in the lines that run to its heart.
-void flagship(cairo_t* cr, int f, bool broken = false) {
+void flagship(cairo_t* cr, int f) {
   for (double s : {-1.0, 1.0}) drive(cr, s * 12, -48, 7, 14 + 3 * (f % 2), f);
   for (double s : {-1.0, 1.0}) {
     poly(cr, {s * 8, -30, s * 46, -44, s * 48, -34, s * 30, 6, s * 44, 40, s * 12, 22}, 1, 1, 0, 0);
-    fill_shaded(cr, broken ? hex("#202228") : hex("#1c1e26"), 0, -44, s * 48, 40, 0.35, 0.5);
+    fill_shaded(cr, hex("#1c1e26"), 0, -44, s * 48, 40, 0.35, 0.5);
     outline(cr, kLine);
     cairo_move_to(cr, s * 46, -44);
     cairo_line_to(cr, s * 48, -34);
@@ -421,21 +410,19 @@ void flagship(cairo_t* cr, int f, bool broken = false) {
   }
   hull(cr, {0, 54, 8, 34, 12, 0, 12, -30, 6, -46, 0, -48}, 1, 1, 0, 0, hex("#262932"));
   hull(cr, {0, 34, 5, 20, 6, -8, 0, -20}, 1, 1, 0, 0, hex("#3a3e4a"));
-  if (!broken) {
-    glow(cr, 0, 6, 18, with_alpha(kPower, 0.55));
-    eye(cr, 0, 6, 6, hex("#ffd040"), f);  // ゼノン's gold
-  }
+  glow(cr, 0, 6, 18, with_alpha(kPower, 0.55));
+  eye(cr, 0, 6, 6, hex("#ffd040"), f);  // ゼノン's gold
   trim(cr, -10, -24, 20, 4);
 }
 
 // 301: the armoured hull the flagship rides down on: a broad black shield with the docking
 // cradle at its head, the flank cannons' sockets and the core's well in its middle.
-void armoured_hull(cairo_t* cr, int f, bool broken) {
-  const Col base = broken ? hex("#1c1d22") : kHull;
+void armoured_hull(cairo_t* cr, int f) {
+  const Col base = kHull;
   for (double x : {-70.0, 70.0}) drive(cr, x, -110, 12, 20, f);
   hull(cr, {0, 126, 52, 118, 96, 86, 124, 40, 122, -40, 100, -100, 60, -124, 0, -128}, 1, 1, 0, 0, base);
   hull(cr, {0, 110, 44, 100, 80, 72, 100, 36, 100, -36, 84, -86, 50, -108, 0, -112}, 1, 1, 0, 0,
-       broken ? hex("#24262c") : hex("#363a46"));
+       hex("#363a46"));
   for (double s : {-1.0, 1.0}) {
     cairo_move_to(cr, s * 52, 118);
     cairo_line_to(cr, s * 96, 86);
@@ -447,15 +434,33 @@ void armoured_hull(cairo_t* cr, int f, bool broken) {
     const At cannon = flag(303, s < 0 ? stage6::HULL_CANNON_LEFT : stage6::HULL_CANNON_RIGHT);
     socket(cr, cannon.x, cannon.y, 22);
   }
-  // the core's well
+  // the core's well, shut by two blast doors with the reactor's light in the seam between; the
+  // core breaks out through them and is drawn over them
   const At core = flag(302);
   rounded_rect(cr, core.x - 66, core.y - 84, 132, 168, 30);
   set(cr, darker(kGold, 0.35));
   cairo_fill(cr);
+  cairo_save(cr);
   rounded_rect(cr, core.x - 62, core.y - 80, 124, 160, 28);
-  set(cr, kSocket);
+  cairo_clip(cr);
+  for (double side : {-1.0, 1.0}) {
+    const double x0 = side < 0 ? core.x - 62 : core.x + 2;
+    cairo_rectangle(cr, x0, core.y - 80, 60, 160);
+    fill_shaded(cr, hex("#30343e"), x0, core.y - 80, x0 + 60, core.y + 80, 0.3, 0.5);
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) {  // the doors' armour ribs
+      rounded_rect(cr, x0 + 6, core.y - 62 + k * 36, 48, 10, 3);
+      fill_shaded(cr, hex("#454a56"), x0, core.y - 62 + k * 36, x0, core.y - 52 + k * 36, 0.4, 0.5);
+      outline(cr, 1);
+    }
+  }
+  cairo_restore(cr);
+  glow(cr, core.x, core.y, 40, with_alpha(kPower, 0.35));
+  cairo_rectangle(cr, core.x - 2, core.y - 80, 4, 160);
+  set(cr, with_alpha(hex("#ffd890"), 0.9));
   cairo_fill(cr);
-  glow(cr, core.x, core.y, 60, with_alpha(broken ? hex("#ff5020") : kPower, broken ? 0.5 : 0.25));
+  rounded_rect(cr, core.x - 62, core.y - 80, 124, 160, 28);
+  outline(cr, 1.4);
   // the docking cradle for the flagship, at the hull's head
   const At dock = {-flag(301).x, -flag(301).y};
   for (double s : {-1.0, 1.0}) {
@@ -464,16 +469,6 @@ void armoured_hull(cairo_t* cr, int f, bool broken) {
     outline(cr, 1.2);
   }
   for (int k = 0; k < 6; ++k) glow(cr, -90 + k * 36, 104 - std::abs(k - 2.5) * 10, 2.5, with_alpha(kEye, 0.9));
-  if (broken) {
-    cairo_move_to(cr, -90, -60);
-    cairo_line_to(cr, -50, 0);
-    cairo_line_to(cr, -84, 70);
-    cairo_move_to(cr, 96, -40);
-    cairo_line_to(cr, 60, 30);
-    cairo_set_line_width(cr, 4);
-    set(cr, hex("#08060a"));
-    cairo_stroke(cr);
-  }
 }
 // 302: the core, the tower's power gathered in a cage of field coils.
 void core(cairo_t* cr, int f) {
@@ -540,7 +535,7 @@ void pod(cairo_t* cr, int f) {
 }
 
 void flagship_assembled(cairo_t* cr, int f, bool with_core) {
-  armoured_hull(cr, f, false);
+  armoured_hull(cr, f);
   const At core_at = flag(302);
   if (with_core) {
     cairo_save(cr);
@@ -587,12 +582,12 @@ void enemy_part(const GeneratorCell& c) {
   else if (part == "main_gun") main_gun(cr, f);
   else if (part == "shell") great_shell(cr, f);
   else if (part == "barrel") gun_barrel(cr, f);
-  else if (part == "bridge") bridge(cr, f, false);
+  else if (part == "bridge") bridge(cr, f);
   else if (part == "mast") radar_mast(cr, f);
   else if (part == "dish") radar_dish(cr, f);
   else if (part == "wing_gun") wing_gun(cr, f);
   else if (part == "flagship") flagship(cr, f);
-  else if (part == "hull") armoured_hull(cr, f, false);
+  else if (part == "hull") armoured_hull(cr, f);
   else if (part == "core") core(cr, f);
   else if (part == "cannon") flank_cannon(cr, f);
   else if (part == "cannon_barrel") cannon_barrel(cr, f);
@@ -635,7 +630,7 @@ void cutin(const GeneratorCell& c) {
       cairo_scale(cr, 1.3, 1.3);
       core(cr, 1);
     } else {
-      flagship_assembled(cr, 0, true);
+      flagship_assembled(cr, 0, false);
     }
   });
 }
