@@ -4,6 +4,7 @@
 // end its duel and the hold and drain of its last phases).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -101,17 +102,20 @@ TEST_F(EnemyStage6Test, BattleshipCarriesEveryPartAtItsMountInOneGroup) {
   EXPECT_EQ(e.half_w[child(b, stage6::SHIP_BRIDGE)], 144);
 }
 
-// Both ways through the fight: its parts shot down (the hull then opens), or outlasted (the
-// ship sinks away from its stern fight without ever opening).
+// Every way through the fight: its parts shot down (the hull then opens), or outlasted (the
+// ship sinks away from its stern fight without ever opening); with nothing shot, its whole
+// fight's time runs out in the stern fight.
 TEST_F(EnemyStage6Test, BattleshipPhasesEndOnItsPartsFallingOrOnTheirTimeLimits) {
   struct Case {
-    bool shoot_parts;
+    bool shoot_bow, shoot_bridge;
     std::vector<std::pair<int, int>> phases;  // phase, frames it lasts
   } cases[] = {
-      {true, {{ENTRY, 361 + 1}, {BOW_FIGHT, 1}, {ADVANCE, 241 + 1}, {STERN_FIGHT, 1}, {OPEN, 901 + 1}}},
-      {false, {{ENTRY, 361 + 1}, {BOW_FIGHT, 1501 + 1}, {ADVANCE, 241 + 1}, {STERN_FIGHT, 1801 + 1}}},
+      {true, true, {{ENTRY, 361 + 1}, {BOW_FIGHT, 1}, {ADVANCE, 241 + 1}, {STERN_FIGHT, 1}, {OPEN, 901 + 1}}},
+      {true, false, {{ENTRY, 361 + 1}, {BOW_FIGHT, 1}, {ADVANCE, 241 + 1}, {STERN_FIGHT, 1801 + 1}}},
+      {false, false, {{ENTRY, 361 + 1}, {BOW_FIGHT, 1501 + 1}, {ADVANCE, 241 + 1}, {STERN_FIGHT, 454}}},
   };
   for (const Case& c : cases) {
+    const bool shot = c.shoot_bow && c.shoot_bridge;
     fresh();
     ObjectPool& e = enemy_pool;
     const int b = place(100, 55);
@@ -119,19 +123,19 @@ TEST_F(EnemyStage6Test, BattleshipPhasesEndOnItsPartsFallingOrOnTheirTimeLimits)
     const int group = e.group[b];
     bool opened = false;
     for (const auto& [phase, length] : c.phases) {
-      ASSERT_EQ(e.phase[b], phase) << (c.shoot_parts ? "shot" : "outlasted");
-      if (c.shoot_parts && phase == BOW_FIGHT) kill(child(b, stage6::SHIP_MAIN_GUN));
-      if (c.shoot_parts && phase == STERN_FIGHT) kill(child(b, stage6::SHIP_BRIDGE));
+      ASSERT_EQ(e.phase[b], phase) << c.shoot_bow << c.shoot_bridge;
+      if (c.shoot_bow && phase == BOW_FIGHT) kill(child(b, stage6::SHIP_MAIN_GUN));
+      if (c.shoot_bridge && phase == STERN_FIGHT) kill(child(b, stage6::SHIP_BRIDGE));
       if (phase == ENTRY) {
         EXPECT_EQ(fired(300), 0) << "nothing fires while the ship comes in";
         EXPECT_EQ(e.hit_class[child(b, 0)], 1) << "a deck turret is armour while the ship comes in";
         EXPECT_EQ(until_phase_leaves(b, phase) + 300, length) << "phase " << phase;
         EXPECT_NEAR(e.y[b], 48 * PX, 8 * PX) << "its bow over the screen";
         EXPECT_EQ(e.hit_class[child(b, 0)], 2) << "and can be shot once the bow fight begins";
-        if (c.shoot_parts) EXPECT_GT(fired(200), 0) << "its bow guns open fire";
+        if (shot) EXPECT_GT(fired(200), 0) << "its bow guns open fire";
         continue;
       }
-      EXPECT_EQ(until_phase_leaves(b, phase), length) << "phase " << phase << (c.shoot_parts ? ", shot" : "");
+      EXPECT_EQ(until_phase_leaves(b, phase), length) << "phase " << phase << ", " << c.shoot_bow << c.shoot_bridge;
       if (phase == ADVANCE) {
         EXPECT_NEAR(e.y[b], 320 * PX, 8 * PX) << "its stern over the screen";
         EXPECT_EQ(count(66), 2) << "a heavy gunship launched to either side";
@@ -143,12 +147,49 @@ TEST_F(EnemyStage6Test, BattleshipPhasesEndOnItsPartsFallingOrOnTheirTimeLimits)
       }
       opened = opened || e.hit_class[b] == 2;
     }
-    EXPECT_EQ(opened, c.shoot_parts) << "the hull opens only with its bridge down";
+    EXPECT_EQ(opened, shot) << "the hull opens only with its bridge down";
     ASSERT_EQ(e.phase[b], SINKING);
     EXPECT_EQ(e.hit_class[b], 1);
     until_state_leaves(b, STATE_ACTIVE, 2000);
     EXPECT_EQ(e.state[b], STATE_FREE) << "it sinks off the bottom";
     EXPECT_EQ(group_members(group), 0) << "and takes every part with it";
+  }
+}
+
+// However its fight goes, the battleship has left the screen before the map brings the end
+// boss (24 rows, 3072 frames, after it), so the boss's arrival never meets it: its parts
+// outlasted, its bridge shot down late (the hull opens but its time is short), or the ship
+// itself shot down at the last moment (its own breaking up).
+TEST_F(EnemyStage6Test, BattleshipIsGoneBeforeTheEndBossComesHoweverItsFightGoes) {
+  constexpr int END_BOSS_AFTER = 24 * 128;
+  struct Case {
+    int bow_at, bridge_at, ship_at;  // frames after placement each is shot down; 0: never
+  } cases[] = {
+      {0, 0, 0},        // nothing shot
+      {400, 0, 0},      // the bow at once, the bridge outlasted
+      {400, 2100, 0},   // the bridge on its time limit's last frames
+      {0, 2300, 0},     // the bridge late after a bow outlasted
+      {0, 2300, 2555},  // and the opened hull shot down at the last moment
+  };
+  for (const Case& c : cases) {
+    fresh();
+    ObjectPool& e = enemy_pool;
+    const int b = place(100, 55);
+    int n = 0;
+    for (; e.state[b] != STATE_FREE && n < 2 * END_BOSS_AFTER; ++n) {
+      if (n == c.bow_at && e.state[b] == STATE_ACTIVE) kill(child(b, stage6::SHIP_MAIN_GUN));
+      if (n == c.bridge_at && e.state[b] == STATE_ACTIVE) {
+        ASSERT_EQ(e.phase[b], STERN_FIGHT) << c.bow_at << "/" << c.bridge_at;
+        kill(child(b, stage6::SHIP_BRIDGE));
+      }
+      if (n == c.ship_at && e.state[b] == STATE_ACTIVE) {
+        ASSERT_EQ(e.phase[b], OPEN) << "the ship can be shot down only with its hull open";
+        kill(b);
+      }
+      update();
+    }
+    EXPECT_LE(n, END_BOSS_AFTER - 180) << "a few seconds' quiet before the end boss; shot at " << c.bow_at << ", " << c.bridge_at << ", " << c.ship_at;
+    std::printf("battleship shot at %d, %d, %d: gone after %d frames\n", c.bow_at, c.bridge_at, c.ship_at, n);
   }
 }
 
@@ -231,7 +272,7 @@ TEST_F(EnemyStage6Test, EndBoss300FightsPhaseByPhase) {
   ASSERT_EQ(until_phase_leaves(b, ARRIVAL), 61 + 1);
   e.hp[hull] = 5;
   ASSERT_EQ(until_phase_leaves(b, TALK), 601 + 1);
-  EXPECT_EQ(e.hp[hull], 18000) << "docked, the hull is kept whole";
+  EXPECT_EQ(e.hp[hull], 10000) << "docked, the hull is kept whole";
   EXPECT_EQ(e.y[hull], e.y[b] + 112 * PX);
   EXPECT_NEAR(e.y[b], 64 * PX, 48 * PX) << "it steers about its station";
 
@@ -254,7 +295,7 @@ TEST_F(EnemyStage6Test, EndBoss300FightsPhaseByPhase) {
 
   // Below half its hit points the hull's core breaks out; the hull falls with its core.
   frames(100);
-  e.hp[hull] = 8999;
+  e.hp[hull] = 4999;
   update();
   EXPECT_EQ(e.phase[hull], 3);
   const int core = child(hull, stage6::HULL_CORE);
@@ -273,6 +314,34 @@ TEST_F(EnemyStage6Test, EndBoss300FightsPhaseByPhase) {
   EXPECT_EQ(e.hit_class[b], 10);
   frames(60);
   EXPECT_EQ(e.state[child(hull, stage6::HULL_CANNON_LEFT)], STATE_DYING) << "its cannons went with it";
+}
+
+// Neither the hull nor its core can hold the flagship off for long: unshot, the hull's core
+// breaks out after 1201 frames of its fight and burns out 1201 frames later, worth nothing,
+// and the flagship comes down to duel.
+TEST_F(EnemyStage6Test, EndBoss300HullAndCoreGiveWayOnTheirTimeLimits) {
+  ObjectPool& e = enemy_pool;
+  const int b = place(70, 300);
+  update();
+  const int hull = child(b, stage6::FLAGSHIP_HULL);
+  until_phase_leaves(b, ARRIVAL);
+  until_phase_leaves(b, TALK);
+  until_phase_leaves(b, CAST_OFF);
+  ASSERT_EQ(e.phase[hull], 2);
+  EXPECT_EQ(until_phase_leaves(hull, 2), 1201 + 1);
+  const int core = child(hull, stage6::HULL_CORE);
+  ASSERT_EQ(e.kind[core], 302);
+  int lived = 0;
+  for (; e.state[core] == STATE_STARTING || e.state[core] == STATE_ACTIVE; ++lived) update();
+  EXPECT_EQ(lived, 1201);
+  EXPECT_EQ(e.state[core], STATE_DYING);
+  EXPECT_EQ(e.points[core], 0) << "a core that burns out is worth nothing";
+  EXPECT_EQ(e.drop_big[core], 0);
+  update();
+  EXPECT_EQ(e.state[hull], STATE_DYING) << "the hull falls with it";
+  update();
+  EXPECT_EQ(e.phase[b], DUEL);
+  EXPECT_EQ(e.hit_class[b], 10);
 }
 
 // The duel ends on time or on half its hit points; its hit points are then held, and in the

@@ -68,11 +68,13 @@ constexpr PhaseRow hull_phases[] = {
     {CAST_LOOSE, PhaseEnd::AGE, 181, HULL_FIGHT},
     // Hit class 10, its cannons out; below half its hit points, or after `value` frames: its
     // core breaks out.
-    {HULL_FIGHT, PhaseEnd::HIT_POINTS, 2401, BREACHED},
+    {HULL_FIGHT, PhaseEnd::HIT_POINTS, 1201, BREACHED},
     {BREACHED, PhaseEnd::NEVER, 0, BREACHED},  // armour again; it falls when its core is gone
 };
 constexpr int HULL_Y = 160 * PX;
 constexpr int HULL_DEATH_END = 91, CORE_DEATH_END = 61;
+// A core not shot down in this many frames burns out, worth nothing: the duel is the fight.
+constexpr int CORE_BURN_OUT = 1201;
 
 constexpr const auto& mounts = stage6::flagship;
 
@@ -376,6 +378,10 @@ void type_302_core(const WorldPools& w, int s) {
     case STATE_ACTIVE: {
       if (ride(e, s)) break;
       const int a = e.age[s] += 1;
+      if (a >= CORE_BURN_OUT) {
+        die_without_reward(e, s);
+        break;
+      }
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
       if (a % 8 == 0) {
         const int turn = 7 * a;
@@ -416,7 +422,7 @@ void type_303_flank_cannon(const WorldPools& w, int s) {
   }
 }
 
-// Cannon barrel: a string of four fast bullets at the ship every 64 frames.
+// Cannon barrel: a string of three quick bullets at the ship every 64 frames.
 void type_304_cannon_barrel(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -428,10 +434,10 @@ void type_304_cannon_barrel(const WorldPools& w, int s) {
       if (ride(e, s)) break;
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 64;
       const int ft = e.fire_timer[s];
-      if (ft < 16 && ft % 4 == 0 && !ship_within(w, s, 96)) {
+      if (ft < 12 && ft % 4 == 0 && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_1);
         const int x = e.x[s], y = e.y[s] + e.half_h[s] * PX;
-        enemy_fire(x, y, 48, aim_at_ship(w, x, y), 0, 0, 1);
+        enemy_fire(x, y, 40, aim_at_ship(w, x, y), 0, 0, 1);
       }
       break;
     }

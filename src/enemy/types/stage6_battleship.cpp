@@ -38,6 +38,9 @@ constexpr PhaseRow ship_phases[] = {
     {SINKING, PhaseEnd::LEAVES, 0, SINKING},       // freed with its group once off the bottom
 };
 enum Seen : int { SEEN_MAIN_GUN_DOWN = 1, SEEN_BRIDGE_DOWN = 2 };
+// However its parts fare, it sinks once it has been over the screen this long, so it is gone
+// before the end boss (rows further up the map) comes.
+constexpr int FIGHT_BUDGET = 2560;
 
 constexpr int START_Y = -448 * PX;                   // bow 64 pixels above the top edge
 constexpr int BOW_HOLD_Y = 48 * PX, STERN_HOLD_Y = 320 * PX;
@@ -194,6 +197,9 @@ void type_55_battleship(const WorldPools& w, int s) {
   }
 
   const int phase = e.phase[s], a = e.age[s];
+  int32_t& fought = e.reg21[s];  // frames since it was placed
+  fought += 1;
+  const bool out_of_time = fought >= FIGHT_BUDGET;
   if (part_dying(e, s, child_slot(e, s, stage6::SHIP_MAIN_GUN), 58)) seen |= SEEN_MAIN_GUN_DOWN;
   if (part_dying(e, s, child_slot(e, s, stage6::SHIP_BRIDGE), 61)) seen |= SEEN_BRIDGE_DOWN;
   const int sway = ((a / SWAY_FRAMES) % 2 == 0 ? 1 : -1) * SWAY;
@@ -218,7 +224,7 @@ void type_55_battleship(const WorldPools& w, int s) {
       e.vx[s] = ease(e.x[s], sway, 512);
       e.vy[s] = ease(e.y[s], STERN_HOLD_Y, TOP_SPEED);
       event = seen & SEEN_BRIDGE_DOWN;
-      if (!event && a >= phase_row(ship_phases, phase).value) {
+      if (!event && (a >= phase_row(ship_phases, phase).value || out_of_time)) {
         event = true;
         next = SINKING;
       }
@@ -238,7 +244,7 @@ void type_55_battleship(const WorldPools& w, int s) {
     remove_group(e, s);
     return;
   }
-  if (phase_over(ship_phases, phase, a, event)) {
+  if (phase_over(ship_phases, phase, a, event) || (phase == OPEN && out_of_time)) {
     enter_phase(e, s, next);
     if (next == OPEN) e.hit_class[s] = HIT_SHOOTABLE;
     if (next == SINKING) e.hit_class[s] = HIT_NONE;
