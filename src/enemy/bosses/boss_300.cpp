@@ -3,8 +3,9 @@
 // The flagship comes down from far above docked on its armoured hull 301 while ゼノン and the
 // pilot talk; at the end of the talk the ship's lost pods are given back. Then the flagship
 // climbs off the screen and leaves the fight to the hull, which comes down, opens its two flank
-// cannons 303 (each with a barrel 304) and fights until it is shot to half its strength: its
-// core 302 then breaks out and fights on from inside it, and the hull falls with the core. Only
+// cannons 303 (each with a barrel 304) and fights until it is shot to half its strength or its
+// time runs out: its core 302 then breaks out and fights on from inside it until shot down or
+// burnt out, and the hull falls with the core. The two are short, the duel is the fight. Only
 // then does the flagship come down to duel (hit class 10). Shot to half, or after 1200 frames,
 // it stops to speak (no damage counts), and then fights its last storm of fast streams and
 // spirals, sending out pods 305; after 720 frames its strength drains away by itself, though
@@ -367,7 +368,7 @@ void type_301_hull(const WorldPools& w, int s) {
 }
 
 // The core: bursts out of the hull and fights from inside it (hit class 10): a two-armed spiral
-// every 8 frames and a wide ring every 120.
+// every 8 frames and a wide ring every 120; it burns out, worth nothing, if not shot in time.
 void type_302_core(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
