@@ -96,6 +96,15 @@ bool s3_road(int c) { return (c >= 16 && c <= 22) || (c >= 32 && c <= 39); }
 bool s3_wall(int c) { return c >= 48 && c <= 50; }
 bool s3_open(int c) { return c == 21 || c == 22 || (c >= 32 && c <= 39) || s3_wall(c); }
 
+// Stage 6: the crown's armour 0..3, the chamber's floor and conduits 4..7 and the reactor
+// 16..23, 32..39 on layer 0 (the ground); the walls on layer 1 (coolant towers, bulkheads,
+// pylons 48..54), which stops shots in this stage; overhead gantries and cables 64..67 on
+// layer 2.
+bool s6_ground(int c) { return (c >= 0 && c <= 7) || (c >= 16 && c <= 23) || (c >= 32 && c <= 39); }
+bool s6_wall(int c) { return c >= 48 && c <= 54; }
+bool s6_overhead(int c) { return c >= 64 && c <= 67; }
+bool s6_open(int c) { return s6_wall(c) || s6_overhead(c); }
+
 const std::vector<StageContent>& stages() {
   static const std::vector<StageContent> table = {
       {1, "map_01.fmf", s1_ground, s1_road, s1_wall, s1_open, 96, 512,
@@ -134,6 +143,16 @@ const std::vector<StageContent>& stages() {
        {{"data/teki_stage_03.bmp", 1024, 256}, {"data/boss_03.bmp", 1024, 384},
         {"data/mes_bos_03.bmp", 320, 768}, {"data/hai_03.bmp", 512, 256}},
        "data\\cuts_03.txt"},
+      {6, "map_06.fmf", s6_ground, s6_wall, s6_overhead, s6_open, -1, 512,
+       {{0, 20}, {11, 10}, {18, 3}, {54, 17}, {55, 1}, {66, 5}, {88, 3}, {97, 2}, {300, 1}},
+       55, 300, {26, 32}, {110, 180},
+       {11, 18},
+       {{11, "on plating or the chamber's floor", [](const Footing& f) { return f.ground >= 0 && f.ground <= 7; }},
+        {18, "on plating or the chamber's floor", [](const Footing& f) { return f.ground >= 0 && f.ground <= 7; }}},
+       {56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 301, 302, 303, 304, 305},
+       {{"data/teki_stage_06.bmp", 1024, 800}, {"data/boss_06.bmp", 768, 256},
+        {"data/mes_bos_06.bmp", 320, 768}, {"data/hai_06.bmp", 512, 320}},
+       "data\\cuts_06.txt"},
   };
   return table;
 }
@@ -231,6 +250,7 @@ TEST_P(StageWorld, LayersHoldOnlyTheirKindOfTile) {
 
 TEST_P(StageWorld, GroundLayerLoopsSeamlessly) {
   if (GetParam().stage == 3) GTEST_SKIP() << "stage 3's sky far below stops instead of looping";
+  if (GetParam().stage == 6) GTEST_SKIP() << "stage 6's ground ends at the reactor, where the end boss stops it";
   load_map();
   // Layer 0 jumps back 56 rows at the top: rows 0..7 on screen before, rows 56..63 after.
   for (int row = 0; row < 8; ++row)

@@ -41,6 +41,7 @@ struct StageCase {
   std::vector<int> boss_phases, form_phases;  // in the order they begin
   std::vector<int> kinds;                     // every type that must have flown
   bool background_runs_back;                  // stage 2's end boss makes it run back and forth
+  std::vector<int> held_phases = {1, 2};      // stage phases the stage's bosses set
 };
 
 const StageCase cases[] = {
@@ -75,6 +76,15 @@ const StageCase cases[] = {
      {1, 2, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 250, 251,
       252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
      false},
+    {6,
+     {
+         {56, 3, 39, 255}, {55, 9, 39, 255},  // heavy gunships from either side
+         {50, 6, 165, 255},                    // the sky battleship
+         {22, 6, 117, 255},                    // end boss 300
+     },
+     55, 300, -1, {0, 1, 2, 3, 4, 5, 6}, {},
+     {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 300, 301, 302, 303, 304, 305},
+     false, {1}},
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
@@ -171,16 +181,16 @@ TEST_P(EnemyStageRunTest, ShotHeldClearsTheStageThroughBothFormsOfTheEndBossAndR
   EXPECT_EQ(stage_phase, 99);
   EXPECT_EQ(a.boss_phases, c.boss_phases);
   EXPECT_EQ(a.form_phases, c.form_phases);
-  EXPECT_TRUE(a.stage_phases.count(1)) << "the mid-stage boss held the stage";
-  EXPECT_TRUE(a.stage_phases.count(2));
+  for (int held : c.held_phases) EXPECT_TRUE(a.stage_phases.count(held)) << "stage phase " << held;
   if (c.background_runs_back) EXPECT_GT(a.map_backward_frames, 0) << "the background ran backward during the end boss";
   for (int k : c.kinds) EXPECT_TRUE(a.kinds_seen.count(k)) << type_name(k) << " never flew";
   EXPECT_GT(StageScores[c.stage][SCORE_DESTRUCTION], 0);
   teardown_stage(stage_id);
+  const int form_from = a.form_from < 0 ? a.frames : a.form_from;  // a boss without a second form
   std::printf("stage %d cleared in %d frames: mid-stage boss %d for %d frames, end boss %d for %d, "
               "its second form for %d (to the stage's end); %d misses of a ship that never moves\n",
-              c.stage, a.frames, c.mid_boss, a.mid_boss_to - a.mid_boss_from, c.end_boss, a.form_from - a.boss_from,
-              a.frames - a.form_from, GameStats[DEATHS]);
+              c.stage, a.frames, c.mid_boss, a.mid_boss_to - a.mid_boss_from, c.end_boss, form_from - a.boss_from,
+              a.frames - form_from, GameStats[DEATHS]);
 
   const Run b = play(c, 60000);
   EXPECT_EQ(b.frames, a.frames);

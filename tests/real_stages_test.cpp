@@ -20,6 +20,7 @@
 #include "world/spawn_list.h"
 #include "world/stats.h"
 #include "records/save_files.h"
+#include "screens/stage_clear.h"
 #include "world/map.h"
 #include "world/pools.h"
 #include "world/stage.h"
@@ -54,6 +55,11 @@ const RealStage real_stages[] = {
     // Stage 3 is harder again: the guardian's battle, its second wave and ミラ's own craft.
     {3, 23000, 115, 250, {2, 89, 104, 105, 111, 112, 114, 116, 117, 119, 251, 252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
      {{250, {0, 1, 2, 3, 4, 5}}, {261, {0, 1, 2, 3}}}},
+    // Stage 6, the finale: the sky battleship and ゼノン's flagship through all its phases to
+    // the last. A ship that never moves cannot reach the wing guns on the bridge's outriggers,
+    // so the bridge outlasts its time and the battleship sinks away without opening its hull.
+    {6, 16000, 55, 300, {56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 301, 302, 303, 304, 305},
+     {{55, {0, 1, 2, 3, 5}}, {300, {0, 1, 2, 3, 4, 5, 6}}}},
 };
 
 constexpr int OPENING_FRAMES = 20 * 60;  // the gentle opening every stage has
@@ -209,6 +215,59 @@ TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage3AndEndsAtAStageWithoutA
   for (int row : {1, 2, 3}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
   EXPECT_EQ(StageScores[4][0], 0) << "nothing was played of stage 4";
   EXPECT_LT(flips, 12000 + 17500 + 30000 + 3000) << "three stages, three tallies and no more";
+}
+
+// The last stage of a normal game leads to the ending: a game started at stage 6 (as the stage
+// select starts one) clears it, and after the tally come the ending's story scene for the pilot
+// and the staff roll, the all-clear message and the end of the run.
+std::vector<int> ending_seen;  // story scripts played, then -1 for the staff roll
+StageClearScenes real_scenes;
+void note_story(int script) {
+  ending_seen.push_back(script);
+  if (real_scenes.story_scene) real_scenes.story_scene(script);
+}
+void note_staff_roll() {
+  ending_seen.push_back(-1);
+  if (real_scenes.staff_roll) real_scenes.staff_roll();
+}
+
+TEST_F(RealStageTest, ANormalGameThatClearsStage6GoesOnToTheEnding) {
+  reset_for_new_game();
+  replay_playback = 0;
+  score_attack_stage = 0;
+  config_options[OPT_STORY] = 1;
+  GameStats[CONTINUED] = 0;
+  GameStats[STAGE_INDEX] = 6;
+  GameStats[DIFFICULTY] = 1;
+  GameStats[CHARACTER] = 0;
+  stage_id = stage_table[0][5];
+  apply_character_attributes(0);
+  debug_mode = 1;
+  ASSERT_TRUE(stage_map_readable(6));
+  real_scenes = stage_clear_scenes;
+  stage_clear_scenes.story_scene = note_story;
+  stage_clear_scenes.staff_roll = note_staff_roll;
+  stage_clear_scenes.cg_reward = nullptr;  // the reward pictures are the tally's own business
+  ending_seen.clear();
+  std::vector<int> stages;
+  long flips = 0;
+  headless::set_frame_hook([&](long) {
+    ++flips;
+    if (stages.empty() || stages.back() != stage_id) stages.push_back(stage_id);
+    // Shot held through the stage; pressed and let go in a dialogue (which waits for a fresh
+    // press) and after the clear, so the lines and the scenes move on.
+    const bool tapping = GameStats[PAUSED] != 0 || stage_phase == 99;
+    headless::set_input(tapping && flips % 2 ? 0 : 0x10 | EXTRA_LIFE_DEBUG_BIT);
+  });
+  play_run();
+  headless::set_frame_hook(nullptr);
+  stage_clear_scenes = real_scenes;
+  EXPECT_EQ(stages, std::vector<int>{6});
+  EXPECT_EQ(stage_phase, 99);
+  EXPECT_EQ(run_over, 1);
+  EXPECT_EQ(game_cleared, 1) << "the all-clear message";
+  EXPECT_EQ(ending_seen, (std::vector<int>{3, -1})) << "pilot 0's ending scene, then the staff roll";
+  EXPECT_GT(StageScores[6][5], 0) << "stage 6's clear bonus";
 }
 
 }  // namespace

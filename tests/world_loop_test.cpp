@@ -242,6 +242,45 @@ TEST_F(StageLoopTest, DialogueHaltWaitsForReleaseThenPress) {
   }
 }
 
+// Debug fast-forward held into a dialogue halt or a pause: the halted frames are still shown,
+// every one, so the input that lifts the halt is read (a frame skipped by the fast-forward
+// was never presented again, and the game hung on the halt).
+TEST_F(StageLoopTest, AHaltMetDuringFastForwardIsShownAndLifted) {
+  debug_mode = 1;
+  headless::set_input(0x400);
+  for (int i = 0; i < 3; ++i) stage_frame();
+  ASSERT_NE(fast_phase, 0);
+  GameStats[PAUSED] = 1;
+  GameStats[PAUSE_RELEASE] = 1;
+  GameStats[PAUSE_HOLD] = 6;
+  const int frame = replay_frame;
+  long f0 = flips();
+  for (int i = 0; i < 10; ++i) stage_frame();
+  EXPECT_EQ(flips() - f0, 10);
+  EXPECT_EQ(replay_frame, frame);
+  headless::set_input(0);
+  stage_frame();
+  headless::set_input(0x410);  // Shot, still fast-forwarding
+  stage_frame();
+  EXPECT_EQ(GameStats[PAUSED], 0);
+  stage_frame();
+  EXPECT_GT(replay_frame, frame);
+  // The same with the pause key.
+  headless::set_key(KEY_RETURN, true);
+  stage_frame();
+  headless::set_key(KEY_RETURN, false);
+  ASSERT_EQ(user_paused, 1);
+  f0 = flips();
+  for (int i = 0; i < 40; ++i) stage_frame();
+  EXPECT_EQ(flips() - f0, 40);
+  headless::set_key(KEY_RETURN, true);
+  stage_frame();
+  headless::set_key(KEY_RETURN, false);
+  EXPECT_EQ(user_paused, 0);
+  headless::set_input(0);
+  debug_mode = 0;
+}
+
 TEST_F(StageLoopTest, WorldClockChainTickersShakeAndView) {
   GameStats[CHAIN_TIMER] = 2;
   GameStats[CHAIN_COUNT] = 5;

@@ -318,7 +318,8 @@ TEST_F(CutTableTest, EveryStageFillsOnlyItsOwnSets) {
       {3, {{1, 2}, {102, 105}, {110, 120}, {250, 257}, {259, 263}}},
       {4, {{3, 3}, {17, 17}, {122, 134}, {270, 286}}},
       {5, {{43, 54}, {290, 292}}},
-      {6, {{54, 66}, {300, 304}}},
+      // Stage 6 also draws set 305, the flagship's pods: without a picture they would fly unseen.
+      {6, {{54, 66}, {300, 305}}},
   };
   static StageCuts cuts;
   for (auto& c : cases) {

@@ -165,7 +165,8 @@ void stage_frame() {
     }
   }
   // 7, 8.
-  if (GameStats[PAUSED] == 0 || replay_playback) {
+  const bool stepped = GameStats[PAUSED] == 0 || replay_playback;
+  if (stepped) {
     world_step();
   } else if (!user_paused) {
     // A dialogue window halted the world: wait for every button to be let go, then a press.
@@ -176,8 +177,10 @@ void stage_frame() {
       if (!pressed && GameStats[PAUSE_RELEASE] == 1) GameStats[PAUSE_RELEASE] = 0;
     }
   }
-  // 9. Drawing, screenshot, presentation.
-  if (fast_phase == 0 && stage_loop_done == 0) {
+  // 9. Drawing, screenshot, presentation. Fast-forward skips the pictures of frames the world
+  // stepped through; a halted world is shown every frame, since presenting is also what reads
+  // the input that lifts the halt (skipped, a halt met mid-skip would never end).
+  if ((fast_phase == 0 || !stepped) && stage_loop_done == 0) {
     if (stage_hooks.draw_stage)
       stage_hooks.draw_stage();
     else
