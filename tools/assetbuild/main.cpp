@@ -6,7 +6,9 @@
 // TARGET is "fonts", "edition", a sheet manifest such as "images/data/glow.sheet" or a map
 // source such as "maps/map_01.map" (-> data/map_01.fmf), a story script such as
 // "story/demo_01_01.txt" (UTF-8 -> Shift-JIS data/demo_01_01.txt);
-// with none, everything is built. The same sources always give the same bytes.
+// with none, everything is built. "icons" (never part of everything: they are not game data)
+// writes the desktop icons, hicolor/<n>x<n>/apps/quorvan4.png, under the output folder.
+// The same sources always give the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "build_context.h"
 #include "fonts.h"
 #include "generators.h"
+#include "icon.h"
 #include "map_compiler.h"
 #include "preview.h"
 #include "sheets.h"
@@ -33,7 +36,7 @@ constexpr const char* kFullMarker = "KANZN";
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-assets --src DIR --out DIR [--preview DIR] [--depfile FILE]\n"
-               "                       [--edition all-ages|full] [fonts|edition|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
+               "                       [--edition all-ages|full] [fonts|edition|icons|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
   return 2;
 }
 
@@ -115,6 +118,8 @@ int run(int argc, char** argv) {
   for (const std::string& t : targets) {
     if (t == "fonts") {
       for (auto& p : build_fonts(ctx)) products.push_back(std::move(p));
+    } else if (t == "icons") {
+      build_icons(ctx);
     } else if (t == "edition") {
       std::string text = std::string(edition == "full" ? kFullMarker : kAllAgesMarker) + "\r\n";
       ctx.write("data/q4.dat", std::vector<uint8_t>(text.begin(), text.end()));

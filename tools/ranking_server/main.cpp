@@ -1,6 +1,7 @@
 // quorvan4-ranking-server: serves the game's network ranking.
 //   quorvan4-ranking-server [--address 127.0.0.1] [--port 8080] [--data DIR]
 //                           [--rate N] [--per-client N] [--threads N] [--quiet]
+//   quorvan4-ranking-server --help | --version
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,13 @@
 
 #include "ranking_server.h"
 
+#ifndef Q4_VERSION
+#define Q4_VERSION "1.04"
+#endif
+
 namespace {
-void usage() {
-  std::fprintf(stderr,
+void usage(FILE* to) {
+  std::fprintf(to,
                "usage: quorvan4-ranking-server [--address ADDR] [--port N] [--data DIR]\n"
                "         [--rate REQUESTS_PER_MINUTE] [--per-client CONNECTIONS] [--threads N] "
                "[--quiet]\n"
@@ -20,7 +25,8 @@ void usage() {
                "  --data     folder of the database ranking.sqlite3 (default ./ranking-data)\n"
                "  --rate     requests a client address may make per minute (default 120, 0 = no "
                "limit)\n"
-               "  --quiet    no line per request\n");
+               "  --quiet    no line per request\n"
+               "  --help, --version\n");
 }
 
 bool number_arg(const char* text, int low, int high, int& out) {
@@ -42,7 +48,10 @@ int main(int argc, char** argv) {
       o.log_requests = false;
       continue;
     } else if (a == "--help" || a == "-h") {
-      usage();
+      usage(stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("quorvan4-ranking-server %s\n", Q4_VERSION);
       return 0;
     } else if (!v) {
       ok = false;
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
       std::fprintf(stderr, "quorvan4-ranking-server: bad argument %s\n", a.c_str());
-      usage();
+      usage(stderr);
       return 2;
     }
     ++i;
