@@ -43,6 +43,9 @@ class VirtualPadTest : public ::testing::Test {
              ("q4pad_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(saves_);
     fs::create_directories(saves_);
+    // SDL drops pad presses while no window of the program has the keyboard focus, and the
+    // dummy driver's window never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // The pad is plugged in before the game starts, as a player's would be.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     SDL_VirtualJoystickDesc desc{};
@@ -69,6 +72,7 @@ class VirtualPadTest : public ::testing::Test {
     if (stick_) SDL_JoystickClose(stick_);
     if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
     auto& c = plat::core();
     c.window = plat::WindowSettings{};
     c.root.clear();
