@@ -22,6 +22,8 @@ field() { sed -n "s/^ $2: //p" "$1"; }
 [ "$(field "$WORK/game.info" Version)" = 1.04 ] || fail "game version"
 [ "$(field "$WORK/game.info" Section)" = games ] || fail "game section"
 depends=$(field "$WORK/game.info" Depends)
+# The long description: one space before each line (two would show it as preformatted text).
+! dpkg-deb -f "$game" Description | tail -n +2 | grep -q '^  ' || fail "description lines indented twice"
 for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4 libc6 'fonts-vlgothic | fonts-japanese-gothic'; do
   [[ $depends == *"$lib"* ]] || fail "the game does not depend on $lib: $depends"
 done
