@@ -52,8 +52,6 @@ int SetSaveFolder(const char* host_dir);
 // Creates the save folder with any missing parents (new folders private to the user); 0 when
 // it is there afterwards, else -1 with errno telling why.
 int MakeSaveFolder();
-// Whether the game runs from an installed copy (saves under the user's data folder).
-bool IsInstalled();
 
 // ---- files ----
 // Only plain files open: a folder or an unreadable file is -1, as a missing one.

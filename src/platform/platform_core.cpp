@@ -349,11 +349,6 @@ const char* SaveFolder() {
   return last.c_str();
 }
 
-bool IsInstalled() {
-  plat::locate_root();
-  return core().installed;
-}
-
 int SetSaveFolder(const char* host_dir) {
   if (!host_dir || !*host_dir) return -1;
   std::filesystem::path dir = host_dir;

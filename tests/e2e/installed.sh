@@ -57,8 +57,10 @@ run_installed() {  # ARGS...: start, wait for the title, Esc; prints the window'
   wait_screen "$win" 30 "the title" title_lit || return 1
   keep_shot "installed_title"
   geom=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
-  press "$win" Escape
-  wait_exit 10 || rc=$?
+  # Held for a while: a busy machine (or the larger window) can make a frame longer than a tap.
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool keydown Escape sleep 0.3 keyup Escape
+  wait_exit 20 || rc=$?
   [ "$rc" -eq 0 ] || { echo "exit status $rc" >&2; cat "$WORK/stderr" >&2; return 1; }
   if [ -s "$WORK/missing" ] || grep -q 'cannot' "$WORK/stderr"; then
     echo "the installed game missed files:" >&2; cat "$WORK/missing" "$WORK/stderr" >&2 2>/dev/null
