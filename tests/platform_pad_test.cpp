@@ -190,10 +190,11 @@ TEST_F(VirtualPadTest, PadPlaysTheTitleTheSelectionsAndTheShip) {
   // Selections: tap A until the run starts (difficulty normal and the first pilot are where
   // the cursors start), then fly right with the shot held.
   long frame = 0, stage_frames = 0;
+  bool in_run = false;  // play_run has begun (run_frames still holds an earlier run's count before)
   int start_x = 0, right_x = 0, shots = 0;
   headless::set_frame_hook([&](long) {
     ++frame;
-    if (run_frames == 0) {
+    if (!in_run || run_frames == 0) {
       hold(frame % 20 < 3 ? 1 : 0);
       if (frame > 3000) throw Stop{};  // the selections never finished
       return;
@@ -212,6 +213,7 @@ TEST_F(VirtualPadTest, PadPlaysTheTitleTheSelectionsAndTheShip) {
   score_attack_stage = 0;
   choose_new_game();
   apply_character_attributes(GameStats[CHARACTER]);
+  in_run = true;
   EXPECT_THROW(play_run(), Stop);
   EXPECT_EQ(stage_frames, 100);
   EXPECT_GT(right_x, start_x + 40 * 1024) << "the ship did not fly right";
