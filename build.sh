@@ -3,6 +3,8 @@
 #   ./build.sh run    build everything (generated assets included) and start the game
 #   ./build.sh test   build everything and run every test, then the sanitizer run
 #                     (tools/sanitize/run.sh: build-asan/, see docs/testing.md)
+#   ./build.sh package  build everything and make the Debian packages (build/packages/:
+#                     the game, and the ranking server with its service)
 #   ./build.sh        build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +14,7 @@ PACKAGES=(build-essential cmake pkg-config g++ libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libxxhash-dev
   xvfb xauth xdotool imagemagick sox vorbis-tools chromium
-  clang libclang-rt-14-dev ccache)
+  clang libclang-rt-14-dev ccache dpkg-dev file)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -44,6 +46,10 @@ case "${1:-}" in
     BUILD_DIR=$BUILD tools/sanitize/run.sh || status=$?
     exit "$status"
     ;;
+  package)
+    (cd "$BUILD" && cpack -G DEB)
+    ls -l "$BUILD"/packages/*.deb
+    ;;
   "") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test|package]" >&2; exit 2 ;;
 esac

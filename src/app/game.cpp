@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/globals.h"
@@ -68,8 +70,9 @@ void install_game_hooks() {
   stage_clear_scenes.cg_reward = cg_viewer;
 }
 
-int start_up_headless(const char* game_folder) {
+int start_up_headless(const char* game_folder, const char* save_folder) {
   headless::enable(game_folder, false);
+  if (save_folder && SetSaveFolder(save_folder) != 0) return -1;
   if (InitPlatform() != 0) return -1;
   load_fonts();
   load_sound_effects();
@@ -85,16 +88,28 @@ int start_up_headless(const char* game_folder) {
   return 0;
 }
 
-int start_up() {
-  // The full-screen question comes before the platform starts. Closing it (or a SIGTERM while
-  // it is up) ends the program as closing the game does; an unreachable display is no answer.
-  const int full_screen = AskYesNo(SJ("フルスクリーンで起動しますか？"), SJ("Quorvan４"));
-  if (full_screen == ASK_CLOSED) exit_program(0);
-  if (full_screen == ASK_NO_DISPLAY) return -1;
+int start_up(const LaunchOptions& options) {
+  if (!options.save_dir.empty() && SetSaveFolder(options.save_dir.c_str()) != 0) {
+    std::fprintf(stderr, "quorvan4: cannot use the save folder '%s'\n", options.save_dir.c_str());
+    return -1;
+  }
+  // Saves and screenshots need their folder; without it the game still plays, saving nothing.
+  if (MakeSaveFolder() != 0)
+    std::fprintf(stderr, "quorvan4: cannot create the save folder %s (%s); nothing will be saved\n",
+                 SaveFolder(), std::strerror(errno));
+  // The full-screen question comes before the platform starts, unless the command line
+  // answered it. Closing it (or a SIGTERM while it is up) ends the program as closing the game
+  // does; an unreachable display is no answer.
+  int full_screen = options.screen == LaunchOptions::FULL_SCREEN ? 1 : 0;
+  if (options.screen == LaunchOptions::ASK) {
+    full_screen = AskYesNo(SJ("フルスクリーンで起動しますか？"), SJ("Quorvan４"));
+    if (full_screen == ASK_CLOSED) exit_program(0);
+    if (full_screen == ASK_NO_DISPLAY) return -1;
+  }
   if (full_screen != 1) {
     ChangeWindowMode(1);
     SetWindowResizable(1);
-    SetWindowScale(1.0);
+    SetWindowScale(options.scale);
   }
   // The window and the screen.
   SetWindowTitle(SJ("Quorvan４ Holvenark"));
@@ -211,10 +226,10 @@ void main_loop_once() {
   finish_game();
 }
 
-int run_game() {
+int run_game(const LaunchOptions& options) {
   // A platform that cannot start (the reason is on stderr) ends the program with the usual
   // failure status; -1 would read as 255 in a shell.
-  if (start_up() != 0) return 1;
+  if (start_up(options) != 0) return 1;
   // Esc, a closed window or the title's exit item end the program from inside.
   for (;;) main_loop_once();
 }

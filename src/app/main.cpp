@@ -1,3 +1,3 @@
-#include "app/game.h"
+#include "app/command_line.h"
 
-int main() { return q4::run_game(); }
+int main(int argc, char** argv) { return q4::game_main(argc, argv); }

@@ -24,6 +24,8 @@ void enable(const std::string& root_dir, bool render_pixels) {
   c.headless_render = render_pixels;
   c.root = root_dir;
   if (!c.root.empty() && c.root.back() != '/') c.root += '/';
+  c.installed = false;
+  c.save_dir.clear();
   c.virtual_ms = 0;
   c.scripted_mask = 0;
   for (bool& k : c.scripted_keys) k = false;
@@ -36,6 +38,8 @@ void disable() {
   c.headless = false;
   c.headless_render = false;
   c.root.clear();
+  c.installed = false;
+  c.save_dir.clear();
 }
 
 bool active() { return plat::core().headless; }

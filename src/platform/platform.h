@@ -37,7 +37,23 @@ enum : int {
 int IsKeyDown(int scan_code);
 int ReadInputMask();
 
-// ---- files (paths relative to the program's folder, backslash separated) ----
+// ---- where the game's files are ----
+// Game paths are relative to the data root, backslash separated; "save\\..." paths are in the
+// save folder instead. The data root is the program's own folder when the data sits beside it
+// (the portable game folder), else the installed data folder. The save folder is the data root's
+// "save" in the portable folder, else $XDG_DATA_HOME/quorvan4 (~/.local/share/quorvan4).
+// A save file missing from the save folder is read from the data root's "save" if it is there
+// (files shipped with the game, such as the attract demo).
+const char* DataFolder();  // host path, ending with '/'
+const char* SaveFolder();  // host path, ending with '/'
+// Another save folder, before anything is read; a relative path is taken from the current
+// folder. -1 for an empty path or when the current folder is unknown.
+int SetSaveFolder(const char* host_dir);
+// Creates the save folder with any missing parents (new folders private to the user); 0 when
+// it is there afterwards, else -1 with errno telling why.
+int MakeSaveFolder();
+
+// ---- files ----
 // Only plain files open: a folder or an unreadable file is -1, as a missing one.
 int OpenFile(const char* path);
 int CloseFile(int handle);

@@ -1,4 +1,5 @@
 // Start and stop, the clock, input dispatch, files and the program's exit.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -31,14 +33,80 @@ static std::string program_folder() {
   return dir;
 }
 
+static bool is_folder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static std::string with_slash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+void locate_root() {
+  Core& c = core();
+  if (!c.root.empty()) return;
+  c.root = program_folder();
+  c.installed = false;
+#ifdef Q4_INSTALLED_DATA
+  // The portable folder has its data beside the program; an installed program finds it at
+  // the same place relative to itself whatever the prefix (or DESTDIR) was.
+  if (!is_folder(c.root + "data")) {
+    std::error_code ec;
+    auto data = std::filesystem::canonical(c.root + Q4_INSTALLED_DATA, ec);
+    if (!ec && is_folder(data.string() + "/data")) {
+      c.root = with_slash(data.string());
+      c.installed = true;
+    }
+  }
+#endif
+}
+
+// The user's data folder by the XDG rules: $XDG_DATA_HOME if it is an absolute path (a
+// relative one is to be ignored), else ~/.local/share; empty without a home.
+static std::string user_data_folder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return with_slash(xdg);
+  const char* home = std::getenv("HOME");
+  std::string dir = home && home[0] == '/' ? home : "";
+  if (dir.empty())
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+      dir = pw->pw_dir;
+  return dir.empty() ? dir : with_slash(dir) + ".local/share/";
+}
+
+std::string save_folder() {
+  Core& c = core();
+  if (!c.save_dir.empty()) return c.save_dir;
+  locate_root();
+  if (c.installed) {
+    std::string base = user_data_folder();
+    if (!base.empty()) return base + "quorvan4/";
+  }
+  return c.root + "save/";
+}
+
+static bool is_save_path(const std::string& p) { return p.compare(0, 5, "save/") == 0; }
+
 std::string resolve(const char* game_path) {
   Core& c = core();
-  if (c.root.empty()) c.root = program_folder();
+  locate_root();
   std::string p = game_path ? game_path : "";
   for (char& ch : p)
     if (ch == '\\') ch = '/';
   if (!p.empty() && p[0] == '/') return p;
+  if (is_save_path(p)) return save_folder() + p.substr(5);
   return c.root + p;
+}
+
+// Where a save file shipped with the game is, when the save folder is elsewhere; "" if not.
+static std::string shipped_save_file(const char* game_path) {
+  std::string p = game_path ? game_path : "";
+  for (char& ch : p)
+    if (ch == '\\') ch = '/';
+  if (!is_save_path(p)) return "";
+  std::string shipped = core().root + p;
+  return shipped == resolve(game_path) ? "" : shipped;
 }
 
 std::string utf8(const char* sjis) { return sjis_to_utf8(sjis ? sjis : ""); }
@@ -52,7 +120,7 @@ using plat::core;
 int InitPlatform() {
   auto& c = core();
   if (c.started) return 0;
-  if (c.root.empty()) c.root = plat::program_folder();
+  plat::locate_root();
   if (plat::video_init() != 0) return -1;
   if (plat::text_init() != 0) {
     plat::video_shutdown();
@@ -150,6 +218,10 @@ FILE* file_of(int handle) {
 // would pass for an empty file.
 FILE* open_for_reading(const char* path) {
   FILE* fp = std::fopen(plat::resolve(path).c_str(), "rb");
+  if (!fp && errno == ENOENT) {
+    std::string shipped = plat::shipped_save_file(path);
+    if (!shipped.empty()) fp = std::fopen(shipped.c_str(), "rb");
+  }
   if (!fp) return nullptr;
   struct stat st {};
   if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -260,6 +332,50 @@ const char* HostPath(const char* path) {
   static thread_local std::string last;
   last = plat::resolve(path);
   return last.c_str();
+}
+
+// ---- where the game's files are ----
+
+const char* DataFolder() {
+  static thread_local std::string last;
+  plat::locate_root();
+  last = core().root;
+  return last.c_str();
+}
+
+const char* SaveFolder() {
+  static thread_local std::string last;
+  last = plat::save_folder();
+  return last.c_str();
+}
+
+int SetSaveFolder(const char* host_dir) {
+  if (!host_dir || !*host_dir) return -1;
+  std::filesystem::path dir = host_dir;
+  if (dir.is_relative()) {
+    std::error_code ec;
+    auto here = std::filesystem::current_path(ec);
+    if (ec) return -1;
+    dir = here / dir;
+  }
+  core().save_dir = plat::with_slash(dir.lexically_normal().string());
+  return 0;
+}
+
+int MakeSaveFolder() {
+  std::string dir = plat::save_folder();
+  // Each missing folder on the way, as mkdir -p would, but private: saves and screenshots are
+  // nobody else's business.
+  for (size_t at = 1; at <= dir.size(); ++at) {
+    if (at < dir.size() && dir[at] != '/') continue;
+    std::string part = dir.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+  }
+  if (!plat::is_folder(dir)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  return 0;
 }
 
 // ---- exit ----

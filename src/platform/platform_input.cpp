@@ -1,5 +1,9 @@
 // Keyboard and the first game controller, merged into the game's input mask.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
@@ -165,11 +169,26 @@ int controller_button_mask(bool (*held)(void*, SDL_GameControllerButton), void* 
   return mask;
 }
 
+// Mappings the player keeps in the save folder, in SDL's own format (one pad a line), teach
+// the game a pad SDL does not know; they are added before any pad is opened.
+void load_player_mappings() {
+  std::string file = resolve("save\\gamecontrollerdb.txt");
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return;
+  int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+  if (added < 0)
+    std::fprintf(stderr, "pads: %s: %s\n", file.c_str(), SDL_GetError());
+  else
+    std::fprintf(stderr, "pads: %d mapping%s from %s\n", added, added == 1 ? "" : "s",
+                 file.c_str());
+}
+
 void input_start() {
   if (g_started) return;
   // Without the controller subsystem the keyboard still works.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
   g_started = true;
+  load_player_mappings();
   open_first_controller();
 }
 

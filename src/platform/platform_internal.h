@@ -19,7 +19,9 @@ struct Core {
   bool headless = false;
   bool headless_render = false;  // headless: draw into an off-screen surface too
   bool window_closed = false;
-  std::string root;              // the program's folder, ending with '/'
+  std::string root;              // the data root (game folder or installed data), ending '/'
+  bool installed = false;        // the root is an installed data folder, not the program's
+  std::string save_dir;          // a save folder set by hand, ending '/'; empty: the default
   WindowSettings window;
   // headless clock and input
   int virtual_ms = 0;
@@ -28,8 +30,12 @@ struct Core {
 };
 Core& core();
 
-// Game path ("data\\x.bmp") to a host path under the program's folder.
+// Game path ("data\\x.bmp") to a host path: under the data root, "save\\..." under the save
+// folder.
 std::string resolve(const char* game_path);
+// Finds the data root once (the program's folder or the installed data folder).
+void locate_root();
+std::string save_folder();  // ending with '/'
 // Shift-JIS bytes to UTF-8 for SDL (titles, system text, message boxes).
 std::string utf8(const char* sjis);
 

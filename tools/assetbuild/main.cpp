@@ -7,7 +7,9 @@
 // source such as "maps/map_01.map" (-> data/map_01.fmf), a story script such as
 // "story/demo_01_01.txt" (UTF-8 -> Shift-JIS data/demo_01_01.txt);
 // with none, everything is built (unless --web-logo is the only product asked for: the logo
-// at twice its size on a transparent ground, as PNG, for the ranking server's page).
+// at twice its size on a transparent ground, as PNG, for the ranking server's page). "icons"
+// (never part of everything: they are not game data) writes the desktop icons,
+// hicolor/<n>x<n>/apps/quorvan4.png, under the output folder.
 // The same sources always give the same bytes.
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "build_context.h"
 #include "fonts.h"
 #include "generators.h"
+#include "icon.h"
 #include "map_compiler.h"
 #include "preview.h"
 #include "sheets.h"
@@ -37,7 +40,7 @@ constexpr const char* kFullMarker = "KANZN";
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-assets --src DIR --out DIR [--preview DIR] [--depfile FILE]\n"
-               "                       [--edition all-ages|full] [--web-logo FILE.png] [fonts|edition|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
+               "                       [--edition all-ages|full] [--web-logo FILE.png] [fonts|edition|icons|images/.../NAME.sheet|maps/NAME.map|story/NAME.txt ...]\n");
   return 2;
 }
 
@@ -151,6 +154,8 @@ int run(int argc, char** argv) {
   for (const std::string& t : targets) {
     if (t == "fonts") {
       for (auto& p : build_fonts(ctx)) products.push_back(std::move(p));
+    } else if (t == "icons") {
+      build_icons(ctx);
     } else if (t == "edition") {
       std::string text = std::string(edition == "full" ? kFullMarker : kAllAgesMarker) + "\r\n";
       ctx.write("data/q4.dat", std::vector<uint8_t>(text.begin(), text.end()));

@@ -2,6 +2,7 @@
 //   quorvan4-ranking-server [--address 127.0.0.1] [--port 8080] [--data DIR]
 //                           [--rate N] [--per-client N] [--threads N] [--quiet]
 //                           [--game DIR [--verify-cpu S] [--verify-queue N] [--replay-rate N]]
+//   quorvan4-ranking-server --help | --version
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +11,13 @@
 
 #include "ranking_server.h"
 
+#ifndef Q4_VERSION
+#define Q4_VERSION "1.04"
+#endif
+
 namespace {
-void usage() {
-  std::fprintf(stderr,
+void usage(FILE* to) {
+  std::fprintf(to,
                "usage: quorvan4-ranking-server [--address ADDR] [--port N] [--data DIR]\n"
                "         [--rate REQUESTS_PER_MINUTE] [--per-client CONNECTIONS] [--threads N] "
                "[--quiet]\n"
@@ -27,7 +32,8 @@ void usage() {
                "  --verify-cpu    CPU seconds one replay's playback may use (default 40)\n"
                "  --verify-queue  replays that may wait for the one being played (default 4)\n"
                "  --replay-rate   replays a client address may send per hour (default 30, 0 = no "
-               "limit)\n");
+               "limit)\n"
+               "  --help, --version\n");
 }
 
 bool number_arg(const char* text, int low, int high, int& out) {
@@ -49,7 +55,10 @@ int main(int argc, char** argv) {
       o.log_requests = false;
       continue;
     } else if (a == "--help" || a == "-h") {
-      usage();
+      usage(stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("quorvan4-ranking-server %s\n", Q4_VERSION);
       return 0;
     } else if (!v) {
       ok = false;
@@ -78,7 +87,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
       std::fprintf(stderr, "quorvan4-ranking-server: bad argument %s\n", a.c_str());
-      usage();
+      usage(stderr);
       return 2;
     }
     ++i;

@@ -1,4 +1,4 @@
-// quorvan4-replay [--game DIR] REPLAY_FILE
+// quorvan4-replay [--game DIR] [--save-dir DIR] REPLAY_FILE
 // Plays a replay headless, prints the final score, the frames played, the state hash and the
 // speed, and compares them with the check fields the game stored when it saved the replay.
 // Exit status: 0 verified (or nothing to verify), 1 the replay does not reproduce its game,
@@ -25,16 +25,21 @@ using namespace q4;
 
 namespace {
 
-std::string program_folder(const char* argv0) {
-  std::string p = argv0;
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
-}
+#ifndef Q4_VERSION
+#define Q4_VERSION "1.04"
+#endif
+
+const char* const kUsage =
+    "usage: quorvan4-replay [--game DIR] [--save-dir DIR] REPLAY_FILE\n"
+    "       quorvan4-replay --submit URL REPLAY_FILE\n"
+    "Plays a replay headless and says whether it reproduces the game that saved it.\n"
+    "  --game DIR      the game's data (default: the installed game, or this program's folder)\n"
+    "  --save-dir DIR  the save folder whose options are used (default: the game's)\n"
+    "  --submit URL    send the replay to a ranking server, which plays it and lists it if verified\n"
+    "  --help, --version\n";
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: quorvan4-replay [--game DIR] REPLAY_FILE\n"
-               "       quorvan4-replay --submit URL REPLAY_FILE\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -86,19 +91,33 @@ int submit(const std::string& url, const std::string& file, const std::vector<ui
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string game = program_folder(argv[0]);
+  std::string game, save_dir;
   std::string file, submit_url;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("quorvan4-replay %s\n", Q4_VERSION);
+      return 0;
+    } else if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
       game = argv[++i];
-    else if (std::strcmp(argv[i], "--submit") == 0 && i + 1 < argc)
+    } else if (std::strcmp(argv[i], "--save-dir") == 0 && i + 1 < argc) {
+      save_dir = argv[++i];
+    } else if (std::strcmp(argv[i], "--submit") == 0 && i + 1 < argc) {
       submit_url = argv[++i];
-    else if (argv[i][0] == '-' || !file.empty())
+    } else if (argv[i][0] == '-' || !file.empty()) {
       return usage();
-    else
+    } else {
       file = argv[i];
+    }
   }
   if (file.empty()) return usage();
+  // The game's own data and save folder unless told otherwise: the checker sees the options
+  // the player plays with.
+  const bool own_game = game.empty();
+  std::string own_saves = SaveFolder();
+  if (own_game) game = DataFolder();
 
   // One byte more than a replay tells a long file from a whole one.
   std::vector<uint8_t> bytes(REPLAY_BYTES + 1, 0);
@@ -127,7 +146,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: too short to be a replay (%zu bytes)\n", file.c_str(), n);
     return 2;
   }
-  ReplayVerdict v = play_and_check(game.c_str(), bytes.data(), std::min(n, (size_t)REPLAY_BYTES));
+  // The game's own data and options unless told otherwise (the effects option changes what a
+  // stage creates).
+  const char* saves = !save_dir.empty() ? save_dir.c_str() : own_game ? own_saves.c_str() : nullptr;
+  ReplayVerdict v = play_and_check(game.c_str(), bytes.data(), std::min(n, (size_t)REPLAY_BYTES), false, saves);
   if (v.status == ReplayVerdict::UNPLAYABLE) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), v.reason.c_str());
     return 2;

@@ -34,7 +34,7 @@ bool replay_file_acceptable(const uint8_t* bytes, size_t size, std::string* why)
 }
 
 ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size_t size,
-                             bool require_whole) {
+                             bool require_whole, const char* save_folder) {
   ReplayVerdict v;
   if (require_whole) {
     if (!replay_file_acceptable(bytes, size, &v.reason)) return v;
@@ -52,7 +52,7 @@ ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size
 
   // The game's own start-up, minus the window, the sound device and every save file but
   // the options (the effects option changes what a stage creates).
-  if (start_up_headless(game_folder) != 0) {
+  if (start_up_headless(game_folder, save_folder) != 0) {
     v.reason = "cannot start the platform over the game folder";
     return v;
   }

@@ -38,7 +38,8 @@ bool replay_file_acceptable(const uint8_t* bytes, size_t size, std::string* why)
 // global), plays the replay to its end and judges it. A short file is played with its
 // missing inputs as 0, as the game loads one; `require_whole` refuses anything but a whole
 // buffer instead.
+// `save_folder` (nullptr: the game folder's own) gives the options the playback uses.
 ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size_t size,
-                             bool require_whole = false);
+                             bool require_whole = false, const char* save_folder = nullptr);
 
 }  // namespace q4
