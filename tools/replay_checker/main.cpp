@@ -10,6 +10,7 @@
 // Exit status: 0 verified and kept, 1 refused, 2 not sent or no answer.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "platform/platform.h"
 #include "platform/sjis.h"
 #include "replay_check.h"
 #include "screens/pilots.h"
