@@ -29,28 +29,33 @@ const Col kCopper = hex("#c8743c"), kCeramic = hex("#e8e2d4");
 
 double smooth(double t) { return t * t * (3 - 2 * t); }
 
-// The thunderheads: billows of slate lit faintly from above, one function of the position.
-Col storm_at(double x, double y) {
+// The thunderheads: billows of slate lit faintly from above, with light rain over them; one
+// function of the position, so every storm tile meets every other without a seam.
+Col storm_clouds(double x, double y) {
   const double n = tiled_fbm(x, y, 401), m = tiled_fbm(x * 2 + 7, y * 2, 403);
-  const double billow = std::clamp(n * 1.7 - 0.35 + 0.25 * m, 0.0, 1.0);
+  const double billow = std::clamp(n * 1.6 - 0.3 + 0.15 * m, 0.0, 1.0);
   return mix(kStormDark, mix(kStorm, kStormLit, smooth(billow)), 0.35 + 0.65 * billow);
 }
-// Rain: thin slanted streaks, periodic in the tile.
-double rain_at(double x, double y, uint32_t seed) {
-  const double u = x + y * 0.25;  // leaning with the wind
-  const double s = tiled_noise(u / 2, y / 16, 32, seed);
-  return std::clamp((s - 0.72) * 4.0, 0.0, 1.0);
+double rain_at(double x, double y);
+Col storm_at(double x, double y) { return mix(storm_clouds(x, y), hex("#9cb0d0"), 0.16 * rain_at(x, y)); }
+// Rain: thin streaks falling away below the ring, the same in every tile (the noise wraps with
+// the tile), so rain runs across tile edges unbroken.
+double rain_at(double x, double y) {
+  const double s = tiled_noise(x / 2, y / 16, 32, 409) * tiled_noise(x / 4, y / 8, 16, 410);
+  return std::clamp((s - 0.42) * 4.0, 0.0, 1.0);
 }
 // The cloud sea far below, seen through a gap: paler, softer.
 Col sea_below_at(double x, double y) {
   const double n = tiled_fbm(x * 1.5, y * 1.5, 411);
   return mix(kSeaShade, kSeaBelow, smooth(std::clamp(n * 1.4 - 0.15, 0.0, 1.0)));
 }
-// A blob centred in the tile, ragged by noise, 0 outside and 1 inside; clear of the edges.
+// A blob centred in the tile, ragged by noise, 0 outside and 1 inside; it fades to nothing
+// 6 pixels inside the tile's edges, so the storm meets its neighbours unchanged.
 double blob(double x, double y, double rx, double ry, uint32_t seed) {
   const double dx = (x - 32) / rx, dy = (y - 32) / ry;
   const double d = std::sqrt(dx * dx + dy * dy) + 0.7 * (tiled_fbm(x * 0.7, y * 0.7, seed) - 0.5);
-  return smooth(std::clamp((1.0 - d) * 3.0, 0.0, 1.0));
+  const double edge = std::min(std::min(x, T - x), std::min(y, T - y));
+  return smooth(std::clamp((1.0 - d) * 3.0, 0.0, 1.0)) * smooth(std::clamp((edge - 2) / 8, 0.0, 1.0));
 }
 
 void bolt(cairo_t* cr, uint32_t seed) {
@@ -282,6 +287,25 @@ void catwalk(cairo_t* cr, bool vertical) {
 
 // ---------------------------------------------------------------- walls: the storm engines
 
+// Amber and black hazard stripes in a box.
+void band_stripes(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  set(cr, kAmber);
+  cairo_paint(cr);
+  for (double t = x - h; t < x + w; t += 2 * h) {
+    cairo_move_to(cr, t, y + h);
+    cairo_line_to(cr, t + h, y + h);
+    cairo_line_to(cr, t + 2 * h, y);
+    cairo_line_to(cr, t + h, y);
+    cairo_close_path(cr);
+    set(cr, hex("#16161c"));
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
 // A lightning coil: a stack of ceramic discs on a copper pedestal, a crown sparking at its top.
 void coil(cairo_t* cr, int frame) {
   cairo_arc(cr, 34, 38, 22, 0, 2 * M_PI);
@@ -394,13 +418,19 @@ void pipes(cairo_t* cr, bool vertical) {
   cairo_restore(cr);
 }
 
-// A lightning-rod mast with its guy lines and a warning light.
+// A lightning-rod mast on its footing plate, with its guy lines and a warning light.
 void mast(cairo_t* cr, int frame) {
+  rounded_rect(cr, 9, 9, 46, 46, 6);
+  fill_shaded(cr, kSteelDark, 9, 9, 55, 55, 0.3, 0.4);
+  outline(cr, 1.4);
+  rivets(cr, 13, 13, 51, 13, 2, kSteelLight);
+  rivets(cr, 13, 51, 51, 51, 2, kSteelLight);
+  band_stripes(cr, 9, 47, 46, 6);
   for (double a : {0.6, 2.5, 4.2}) {
     cairo_move_to(cr, 32, 32);
-    cairo_line_to(cr, 32 + 28 * std::cos(a), 32 + 28 * std::sin(a));
-    cairo_set_line_width(cr, 1.2);
-    set(cr, hex("#8a94a6"));
+    cairo_line_to(cr, 32 + 22 * std::cos(a), 32 + 22 * std::sin(a));
+    cairo_set_line_width(cr, 1.4);
+    set(cr, hex("#a8b2c4"));
     cairo_stroke(cr);
   }
   cairo_arc(cr, 32, 32, 12, 0, 2 * M_PI);
@@ -419,7 +449,11 @@ void stage4_tile(const GeneratorCell& c) {
   if (kind == "storm") {
     paint_tile(cr, [&](double x, double y) { return storm_at(x, y); });
   } else if (kind == "rain") {
-    paint_tile(cr, [&](double x, double y) { return mix(storm_at(x, y), hex("#9cb0d0"), 0.45 * rain_at(x, y, seed)); });
+    // a squall: heavier rain in a ragged patch, light rain at the edges
+    paint_tile(cr, [&](double x, double y) {
+      const double b = blob(x, y, 30, 30, 413 + seed);
+      return mix(storm_clouds(x, y), hex("#9cb0d0"), (0.16 + 0.34 * b) * rain_at(x, y));
+    });
   } else if (kind == "flash") {  // clouds lit from inside by lightning
     paint_tile(cr, [&](double x, double y) {
       const double b = blob(x, y, 26, 24, 421);
