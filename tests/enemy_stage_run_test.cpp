@@ -41,6 +41,7 @@ struct StageCase {
   std::vector<int> boss_phases, form_phases;  // in the order they begin
   std::vector<int> kinds;                     // every type that must have flown
   bool background_runs_back;                  // stage 2's end boss makes it run back and forth
+  int end_boss_hold = 2;                      // the stage phase the end boss sets
 };
 
 const StageCase cases[] = {
@@ -75,6 +76,20 @@ const StageCase cases[] = {
      {1, 2, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 250, 251,
       252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
      false},
+    {4,
+     {
+         {54, 6, 2, 255},                      // a spinner
+         {52, 4, 34, 255},                     // storm gunship
+         {50, 8, 22, 255},                     // heavy gunship
+         {47, 6, 23, 255},                     // condenser
+         {44, 6, 35, 255},                     // mid-stage boss 131
+         {38, 3, 34, 255}, {36, 9, 23, 255},  // another gunship and condenser after it
+         {31, 6, 115, 255},                    // end boss 270
+     },
+     131, 270, 276, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2, 3},
+     {3, 122, 123, 124, 129, 130, 131, 132, 133, 134, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279,
+      280, 281, 282, 283, 284, 285, 286, 485},
+     false, 1},
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
@@ -172,7 +187,7 @@ TEST_P(EnemyStageRunTest, ShotHeldClearsTheStageThroughBothFormsOfTheEndBossAndR
   EXPECT_EQ(a.boss_phases, c.boss_phases);
   EXPECT_EQ(a.form_phases, c.form_phases);
   EXPECT_TRUE(a.stage_phases.count(1)) << "the mid-stage boss held the stage";
-  EXPECT_TRUE(a.stage_phases.count(2));
+  EXPECT_TRUE(a.stage_phases.count(c.end_boss_hold)) << "the end boss held the stage";
   if (c.background_runs_back) EXPECT_GT(a.map_backward_frames, 0) << "the background ran backward during the end boss";
   for (int k : c.kinds) EXPECT_TRUE(a.kinds_seen.count(k)) << type_name(k) << " never flew";
   EXPECT_GT(StageScores[c.stage][SCORE_DESTRUCTION], 0);
