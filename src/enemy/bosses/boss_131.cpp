@@ -58,6 +58,7 @@ constexpr int RUN_STAGGER = 30;     // frames between the escorts' runs
 constexpr int RUN_SWEPT = 127;      // picture set of an escort on its run
 constexpr int RING_TABLE = 8 * stage4::ESCORT_RING;  // table units
 constexpr int ESCORT_AIM_PERIOD = 48, ESCORT_STREAM_PERIOD = 12;
+constexpr int ESCORT_ORBIT_TURN = 2;  // per frame, 1024ths of a turn
 
 // ---- The combat craft ---------------------------------------------------------------------
 enum CraftPhase : int { CRAFT_FIGHT = 0, CRAFT_LEAVE = 1 };
@@ -125,7 +126,7 @@ void type_131_mid_boss(const WorldPools& w, int s) {
   switch (phase) {
     case TALK:
     case RING: {
-      glide_to(e, s, clamp(-STAND_X, ship_x(w), STAND_X), STAND_Y, 128, 2048);
+      glide_to(e, s, clamp(-STAND_X, ship_x(w), STAND_X), STAND_Y, 128, 4096);
       if (phase == TALK) {
         if (!failed && escorts_reached(e, s, CIRCLING)) {
           ring = RING_START_ANGLE;
@@ -178,8 +179,9 @@ void type_131_mid_boss(const WorldPools& w, int s) {
 }
 
 // Escort: flies out to its place in formation and holds it while the leader talks; circles the
-// leader on its turning ring, each throwing an aimed three every 48 frames and a bullet outward
-// every 12; falls back into formation when the leader talks again; after the cut-in it peels
+// leader on a ring, a third of a turn apart, each throwing an aimed three every 48 frames and,
+// every 12, a bullet along the leader's turning angle (plus its third), so the streams wind
+// into spirals that tighten, loosen and turn back; falls back into formation when the leader talks again; after the cut-in it peels
 // off (one every 30 frames), swept back, throws a fan at the ship and dives through its lane,
 // speeding up, until it is gone below the screen.
 void type_132_escort(const WorldPools& w, int s) {
@@ -210,13 +212,17 @@ void type_132_escort(const WorldPools& w, int s) {
       if (e.phase[s] == FORMATION && e.phase[b] == TALK && e.age[b] >= TALK_OVER_AGE) enter_phase(e, s, CIRCLING);
       break;
     case CIRCLING: {
-      const int at = wrap_angle(e.reg19[b] + 341 * index);
-      glide_to(e, s, muzzle_x(e.x[b], RING_TABLE, at), muzzle_y(e.y[b], RING_TABLE, at), 256, 4096);
+      // Its place on the ring turns steadily; it closes a quarter of the way to it each frame.
+      const int at = wrap_angle(341 * index + ESCORT_ORBIT_TURN * a);
+      e.vx[s] = e.vy[s] = 0;
+      e.x[s] += (muzzle_x(e.x[b], RING_TABLE, at) - e.x[s]) / 4;
+      e.y[s] += (muzzle_y(e.y[b], RING_TABLE, at) - e.y[s]) / 4;
       e.angle[s] = at;
       e.fire_timer[s] = (e.fire_timer[s] + 1) % (ESCORT_AIM_PERIOD * 4);
       const int ft = e.fire_timer[s];
+      // The stream follows the leader's turning angle (which speeds up, slows and turns back).
       if (e.phase[b] == RING && ft % ESCORT_STREAM_PERIOD == 0)
-        enemy_fire(e.x[s], e.y[s], 16, at, 4, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 16, e.reg19[b] + 341 * index, 4, 0, 1);
       if (e.phase[b] == RING && (ft + 16 * index) % ESCORT_AIM_PERIOD == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
         const int aim = ship_aim(w, s);
