@@ -245,7 +245,8 @@ void type_270_end_boss(const WorldPools& w, int s) {
       spawn_child_enemy(e, 272, s, 1, WING_LEFT, 0);
       spawn_child_enemy(e, 272, s, 1, WING_RIGHT, 0);
       for (int i = 0; i < VANES; ++i) spawn_child_enemy(e, 273, s, 1, VANE_FIRST + i, 0);
-      boss_arrive(0, true);  // the stage is held only from the cut-in on
+      // The boss music now; the stage is held only from the cut-in on (stage_phase untouched).
+      boss_arrive(stage_phase, true);
       return;
     case STATE_DYING: {
       e.anim_frame[s] = 1;
