@@ -323,12 +323,16 @@ TEST_F(EnemyStage4Test, EndBoss270FightsPhaseByPhaseDrivenByItsPartsAndOpensOnly
   EXPECT_EQ(e.hp[starboard], 100000);
   EXPECT_EQ(until_phase_leaves(b, 5), 481 + 1);
   ASSERT_EQ(e.phase[b], 6);
-  // The starboard unit is damaged, not destroyed: 5000 hit points of damage end its fight.
+  // The starboard unit is damaged, not destroyed: 4000 hit points of damage end its fight.
   frames(2);
   EXPECT_EQ(e.phase[starboard], 3);
   EXPECT_EQ(e.hit_class[starboard], 2);
   EXPECT_EQ(e.phase[port], 2) << "the port unit waits its turn";
-  e.hp[starboard] = 95000;
+  e.hp[starboard] = 96001;
+  frames(2);
+  EXPECT_EQ(e.phase[starboard], 3) << "3999 hit points of damage are not enough";
+  EXPECT_EQ(e.phase[b], 6);
+  e.hp[starboard] = 96000;
   frames(2);
   EXPECT_EQ(e.phase[starboard], 4);
   EXPECT_EQ(e.phase[b], 7);
