@@ -3,6 +3,7 @@
 // stage phase they set, and what sets the stage's two new fliers apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -322,12 +323,16 @@ TEST_F(EnemyStage4Test, EndBoss270FightsPhaseByPhaseDrivenByItsPartsAndOpensOnly
   EXPECT_EQ(e.hp[starboard], 100000);
   EXPECT_EQ(until_phase_leaves(b, 5), 481 + 1);
   ASSERT_EQ(e.phase[b], 6);
-  // The starboard unit is damaged, not destroyed: 5000 hit points of damage end its fight.
+  // The starboard unit is damaged, not destroyed: 4000 hit points of damage end its fight.
   frames(2);
   EXPECT_EQ(e.phase[starboard], 3);
   EXPECT_EQ(e.hit_class[starboard], 2);
   EXPECT_EQ(e.phase[port], 2) << "the port unit waits its turn";
-  e.hp[starboard] = 95000;
+  e.hp[starboard] = 96001;
+  frames(2);
+  EXPECT_EQ(e.phase[starboard], 3) << "3999 hit points of damage are not enough";
+  EXPECT_EQ(e.phase[b], 6);
+  e.hp[starboard] = 96000;
   frames(2);
   EXPECT_EQ(e.phase[starboard], 4);
   EXPECT_EQ(e.phase[b], 7);
@@ -486,6 +491,97 @@ TEST_F(EnemyStage4Test, ShotDownTheEngineSinksAndItsClosingFormFightsBehindProng
   update();
   EXPECT_EQ(stage_phase, 99);
   EXPECT_EQ(e.state[form], STATE_FREE);
+}
+
+// ---- Where the parts ride -------------------------------------------------------------
+
+// Every part with a fixed place rides where the shared mount table (and so its picture) has
+// it; the ring's vanes sit on their ellipse, at the table's rest places when the ring has not
+// turned.
+TEST_F(EnemyStage4Test, EveryPartRidesWhereTheMountTableAndSoItsPictureHasIt) {
+  ObjectPool& e = enemy_pool;
+  std::set<int> checked;
+  const auto check_all = [&] {
+    for (int s = 0; s < e.slot_count; ++s) {
+      const int p = e.parent[s];
+      if (e.state[s] != STATE_ACTIVE || e.kind[s] == 132 || e.kind[s] == 273 || p < 0 || p >= e.slot_count ||
+          e.state[p] != STATE_ACTIVE || e.group[p] != e.group[s])
+        continue;
+      if (e.kind[s] == 272 && e.phase[s] != 0) continue;  // broken loose
+      const stage4::PartMount* m = stage4::find_mount(stage4::engine, e.kind[s], e.reg83[s]);
+      if (!m) m = stage4::find_mount(stage4::small_craft, e.kind[s], e.reg83[s]);
+      if (!m) m = stage4::find_mount(stage4::escort, e.kind[s], e.reg83[s]);
+      if (!m || m->carrier != e.kind[p]) continue;
+      EXPECT_EQ(e.x[s] - e.x[p], m->dx * PX) << m->name;
+      EXPECT_EQ(e.y[s] - e.y[p], m->dy * PX) << m->name;
+      checked.insert(e.kind[s]);
+    }
+  };
+  for (int kind : {122, 129}) {
+    fresh();
+    place(140, kind, 0, 0);
+    frames(30);
+    check_all();
+  }
+  // The engine: the ring at rest, then the first wave, then its units.
+  fresh();
+  const int b = place(100, 270, 0, 0);
+  update();
+  e.reg21[b] = -stage4::ENGINE_RING_TURN;  // the ring at rest after the next turn
+  update();
+  for (int k = 0; k < stage4::ENGINE_VANES; ++k) {
+    const int v = child(b, stage4::ENGINE_VANE_FIRST + k);
+    const stage4::PartMount* m = stage4::find_mount(stage4::engine, 273, stage4::ENGINE_VANE_FIRST + k);
+    ASSERT_NE(m, nullptr);
+    EXPECT_LE(std::abs(e.x[v] - e.x[b] - m->dx * PX), PX) << m->name;
+    EXPECT_LE(std::abs(e.y[v] - e.y[b] - m->dy * PX), PX) << m->name;
+    const int tip = child(v, 0);
+    ASSERT_EQ(e.kind[tip], k % 2 == 0 ? 274 : 275);
+    const int reach = std::abs(e.x[tip] - e.x[v]) + std::abs(e.y[tip] - e.y[v]);
+    EXPECT_GT(reach, stage4::ENGINE_VANE_TIP * PX * 9 / 10) << "vane " << k;
+  }
+  frames(100);
+  check_all();
+  e.reg20[b] |= 1;  // the core plate's fall, as if it had happened
+  kill(child(b, 0));
+  kill(child(b, 1));
+  kill(child(b, 2));
+  until_phase(b, 6);
+  frames(200);
+  check_all();
+  // The closing form at its full size.
+  fresh();
+  const int f = place(100, 276, 0, 100 * PX);
+  frames(5);
+  check_all();
+  // Dr ロウ's combat craft.
+  fresh();
+  const int c = place(100, 133, 0, 100 * PX);
+  frames(5);
+  check_all();
+  (void)f;
+  (void)c;
+  for (int k : {123, 130, 134, 271, 272, 277, 278, 280, 282, 283, 285, 286})
+    EXPECT_TRUE(checked.count(k)) << "type " << k << " was never seen on its mount";
+}
+
+TEST_F(EnemyStage4Test, TheVentsLaunchTheirMissilesOnlyInTheSweepAndItsEnd) {
+  ObjectPool& e = enemy_pool;
+  const int b = place(100, 270, 0, 0);
+  int early = 0;
+  while (e.phase[b] < 3) {
+    update();
+    early += count(485);
+    clear_bullets();
+  }
+  EXPECT_EQ(early, 0) << "no missiles before the sweep";
+  int most = 0;
+  for (int n = 0; n < 600; ++n) {
+    update();
+    most = std::max(most, count(485));
+    clear_bullets();
+  }
+  EXPECT_GE(most, 2);
 }
 
 // ---- The stage's fliers --------------------------------------------------------------

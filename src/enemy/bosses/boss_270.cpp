@@ -105,10 +105,10 @@ constexpr const auto& mounts = stage4::engine;
 constexpr int RING_X = stage4::ENGINE_RING_X, RING_Y = stage4::ENGINE_RING_Y;
 constexpr int VANE_TIP = 8 * stage4::ENGINE_VANE_TIP;  // table units
 constexpr int MISSILE_VARIANT = 5;                     // the vents' missiles: type 485
-constexpr int WING_LOOSE_FRAMES = 1500;                // a loose wing pod gives up after this
+constexpr int WING_LOOSE_FRAMES = 1200;                // a loose wing pod gives up after this
 enum UnitPhase : int { UNIT_ENTER = 1, UNIT_WAIT = 2, UNIT_FIGHT = 3, UNIT_HURT = 4, UNIT_SPENT = 5 };
-constexpr int UNIT_FIGHT_FRAMES = 1200, UNIT_HURT_FRAMES = 60;
-constexpr int STARBOARD_HURT_DAMAGE = 5000;  // it cannot be destroyed, only damaged
+constexpr int UNIT_FIGHT_FRAMES = 900, UNIT_HURT_FRAMES = 60;
+constexpr int STARBOARD_HURT_DAMAGE = 4000;  // it cannot be destroyed, only damaged
 constexpr int PORT_HURT_HP = 1250, FINAL_POWER_HP = 2000;
 
 // ---- The closing form (276) ---------------------------------------------------------------
@@ -245,7 +245,8 @@ void type_270_end_boss(const WorldPools& w, int s) {
       spawn_child_enemy(e, 272, s, 1, WING_LEFT, 0);
       spawn_child_enemy(e, 272, s, 1, WING_RIGHT, 0);
       for (int i = 0; i < VANES; ++i) spawn_child_enemy(e, 273, s, 1, VANE_FIRST + i, 0);
-      boss_arrive(0, true);  // the stage is held only from the cut-in on
+      // The boss music now; the stage is held only from the cut-in on (stage_phase untouched).
+      boss_arrive(stage_phase, true);
       return;
     case STATE_DYING: {
       e.anim_frame[s] = 1;
@@ -378,7 +379,7 @@ void type_271_core_plate(const WorldPools& w, int s) {
 
 // Wing pod: on its wing, an aimed three every 100 frames. Once the core plate has fallen it
 // breaks loose and sweeps across the field above the ship, side to side, firing down at it,
-// until shot down or, after 1500 frames, it climbs away.
+// until shot down or, after 1200 frames, it climbs away.
 void type_272_wing_pod(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -540,7 +541,7 @@ void free_chain(ObjectPool& e, int s) {
 
 // Final unit: comes down from above the screen to wait on the centre line, 64 pixels from the
 // top; when the port unit is spent it fights, following the ship, with aimed fans; hurt below
-// 2000 hit points (or after 1200 frames) it powers up (line 38) and fights at full power, now
+// 2000 hit points (or after 900 frames) it powers up (line 38) and fights at full power, now
 // a seven-fan and faster, until it is shot down, which opens the engine.
 void type_279_final_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
@@ -627,7 +628,7 @@ void type_280_unit_emitter(const WorldPools& w, int s) {
 
 // Port unit: rises from below the screen to its station right of the engine; when the
 // starboard unit is damaged it fights, open, with its cells; hurt below 1250 hit points (or
-// after 1200 frames) it shows line 37, smokes, and is spent: it sinks away into the clouds
+// after 900 frames) it shows line 37, smokes, and is spent: it sinks away into the clouds
 // (it can still be finished off on the way).
 void type_281_port_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
@@ -724,7 +725,7 @@ void type_282_condenser_cell(const WorldPools& w, int s) {
 
 // Starboard unit: rises from below the screen to its station left of the engine; when the
 // engine calls the units it fights (it can be shot but not destroyed) with its two pods; once
-// it has taken 5000 hit points of damage (or after 1200 frames) it is damaged: line 36, smoke,
+// it has taken 4000 hit points of damage (or after 900 frames) it is damaged: line 36, smoke,
 // and it hangs there, harmless, until the engine opens and it goes down.
 void type_284_starboard_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
