@@ -318,7 +318,7 @@ void type_133_combat_craft(const WorldPools& w, int s) {
   move_by_velocity(e, s);
   if (above_top(e, s, 128 * PX)) {
     leave_with_group(e, s);
-    stage_phase = 0;
+    if (stage_phase == 1) stage_phase = 0;  // only its own hold is given back
   }
 }
 
