@@ -21,7 +21,7 @@ namespace {
 constexpr int T = kTile;
 
 const Col kStormDark = hex("#10142a"), kStorm = hex("#2a3152"), kStormLit = hex("#59648c");
-const Col kSeaBelow = hex("#9cb4c8"), kSeaShade = hex("#3c5270");
+const Col kSeaBelow = hex("#b4c4dc"), kSeaShade = hex("#4c6088");
 const Col kBolt = hex("#d8e8ff"), kBoltGlow = hex("#7aa8ff");
 const Col kSteel = hex("#5a6272"), kSteelLight = hex("#8a94a6"), kSteelDark = hex("#2a303c");
 const Col kSeam = hex("#1c212c"), kAmber = hex("#f0a020"), kLamp = hex("#5ce8ff");
@@ -454,17 +454,19 @@ void stage4_tile(const GeneratorCell& c) {
       const double b = blob(x, y, 30, 30, 413 + seed);
       return mix(storm_clouds(x, y), hex("#9cb0d0"), (0.16 + 0.34 * b) * rain_at(x, y));
     });
-  } else if (kind == "flash") {  // clouds lit from inside by lightning
+  } else if (kind == "flash") {  // the thunderheads lit from inside by lightning
     paint_tile(cr, [&](double x, double y) {
-      const double b = blob(x, y, 26, 24, 421);
-      return mix(storm_at(x, y), mix(hex("#7c74c8"), hex("#e4e0ff"), tiled_fbm(x * 2, y * 2, 423)), 0.8 * b);
+      const double b = blob(x, y, 27, 24, 421);
+      const double n = tiled_fbm(x, y, 401);
+      const Col lit = mix(hex("#6a70b0"), hex("#d8dcff"), smooth(std::clamp(n * 1.6 - 0.3, 0.0, 1.0)));
+      return mix(storm_at(x, y), lit, 0.75 * b);
     });
-  } else if (kind == "gap") {  // a rift in the storm: the cloud sea far below
+  } else if (kind == "gap") {  // a rift in the storm, wider than high: the cloud sea far below
     paint_tile(cr, [&](double x, double y) {
-      const double b = blob(x, y, 25, 21, 431 + seed);
-      const double rim = std::clamp(b * 3.0, 0.0, 1.0) * (1 - b);
-      const Col deep = mix(hex("#0a0d1e"), sea_below_at(x, y), smooth(std::clamp(b * 1.4 - 0.4, 0.0, 1.0)));
-      return mix(mix(storm_at(x, y), kStormDark, 0.6 * rim), deep, b);
+      const double b = blob(x, y, seed > 1 ? 27 : 24, seed > 1 ? 17 : 14, 431 + seed);
+      const double deep = smooth(std::clamp(b * 1.5 - 0.35, 0.0, 1.0));
+      const Col below = mix(hex("#1c2848"), sea_below_at(x, y), 0.35 + 0.65 * deep);
+      return mix(mix(storm_at(x, y), kStormDark, 0.45 * b * (1 - deep)), below, deep);
     });
   } else if (kind == "bolt") {
     paint_tile(cr, [&](double x, double y) {
