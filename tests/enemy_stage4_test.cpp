@@ -323,22 +323,22 @@ TEST_F(EnemyStage4Test, EndBoss270FightsPhaseByPhaseDrivenByItsPartsAndOpensOnly
   EXPECT_EQ(e.hp[starboard], 100000);
   EXPECT_EQ(until_phase_leaves(b, 5), 481 + 1);
   ASSERT_EQ(e.phase[b], 6);
-  // The starboard unit is damaged, not destroyed: 4000 hit points of damage end its fight.
+  // The starboard unit is damaged, not destroyed: 2000 hit points of damage end its fight.
   frames(2);
   EXPECT_EQ(e.phase[starboard], 3);
   EXPECT_EQ(e.hit_class[starboard], 2);
   EXPECT_EQ(e.phase[port], 2) << "the port unit waits its turn";
-  e.hp[starboard] = 96001;
+  e.hp[starboard] = 98001;
   frames(2);
-  EXPECT_EQ(e.phase[starboard], 3) << "3999 hit points of damage are not enough";
+  EXPECT_EQ(e.phase[starboard], 3) << "1999 hit points of damage are not enough";
   EXPECT_EQ(e.phase[b], 6);
-  e.hp[starboard] = 96000;
+  e.hp[starboard] = 98000;
   frames(2);
   EXPECT_EQ(e.phase[starboard], 4);
   EXPECT_EQ(e.phase[b], 7);
   frames(2);
   EXPECT_EQ(e.phase[port], 3);
-  e.hp[port] = 1000;
+  e.hp[port] = 999;
   frames(2);
   EXPECT_EQ(e.phase[port], 4) << "hurt";
   EXPECT_EQ(e.phase[b], 7);
@@ -349,7 +349,7 @@ TEST_F(EnemyStage4Test, EndBoss270FightsPhaseByPhaseDrivenByItsPartsAndOpensOnly
   frames(2);
   EXPECT_EQ(e.phase[final_unit], 3);
   EXPECT_EQ(e.hit_class[final_unit], 10);
-  e.hp[final_unit] = 1500;
+  e.hp[final_unit] = 1199;
   update();
   EXPECT_EQ(e.phase[final_unit], 4) << "powering up";
   EXPECT_EQ(e.hit_class[final_unit], 1);
@@ -491,6 +491,43 @@ TEST_F(EnemyStage4Test, ShotDownTheEngineSinksAndItsClosingFormFightsBehindProng
   update();
   EXPECT_EQ(stage_phase, 99);
   EXPECT_EQ(e.state[form], STATE_FREE);
+}
+
+// Left alone, the core plate, then the closing form's prong and jaw burn out unshot and are
+// worth nothing: a ship that cannot hit them still gets through the fight in its time.
+TEST_F(EnemyStage4Test, TheCorePlateProngAndJawBurnOutUnshotSoTheFightKeepsItsPace) {
+  ObjectPool& e = enemy_pool;
+  const int b = place(100, 270, 0, 0);
+  until_phase(b, 3);
+  ASSERT_EQ(e.phase[b], 3);
+  const int core = child(b, stage4::ENGINE_CORE);
+  const int held = until_phase(b, 4);
+  EXPECT_EQ(e.phase[b], 4);
+  EXPECT_GE(held, 500) << "it holds a while first";
+  EXPECT_LE(held, 600);
+  EXPECT_EQ(e.state[core], STATE_DYING);
+  EXPECT_EQ(e.points[core], 0);
+  EXPECT_EQ(e.drop_small[core] + e.drop_big[core], 0);
+
+  kill(b);
+  frames(2);
+  const int form = find(276);
+  ASSERT_GE(form, 0);
+  frames(2);
+  const int jaw = child(form, 0), prong = child(jaw, 0);
+  until_phase(form, 1);
+  ASSERT_EQ(e.phase[form], 1);
+  const int weave = until_phase(form, 2);
+  EXPECT_EQ(e.phase[form], 2);
+  EXPECT_GE(weave, 470);
+  EXPECT_LE(weave, 490);
+  EXPECT_EQ(e.points[prong], 0);
+  const int jaw_fight = until_phase(form, 3);
+  EXPECT_EQ(e.phase[form], 3) << "the form stands bare";
+  EXPECT_GE(jaw_fight, 470);
+  EXPECT_LE(jaw_fight, 490);
+  EXPECT_EQ(e.points[jaw], 0);
+  EXPECT_EQ(e.hit_class[form], 10);
 }
 
 // ---- Where the parts ride -------------------------------------------------------------

@@ -62,7 +62,7 @@ constexpr int ESCORT_ORBIT_TURN = 2;  // per frame, 1024ths of a turn
 
 // ---- The combat craft ---------------------------------------------------------------------
 enum CraftPhase : int { CRAFT_FIGHT = 0, CRAFT_LEAVE = 1 };
-constexpr int CRAFT_FIGHT_FRAMES = 1800;
+constexpr int CRAFT_FIGHT_FRAMES = 600;
 constexpr int CRAFT_Y = 128 * PX;
 constexpr int CRAFT_OPEN = 128;  // picture set once it can be shot
 constexpr int CRAFT_DEATH_END = 121, CRAFT_GIVES_BACK = 2;
@@ -260,7 +260,7 @@ void type_132_escort(const WorldPools& w, int s) {
 
 // Dr ロウ's combat craft: armoured behind its two vents; once both are gone it can be shot and
 // fires its heaviest. A three-armed spiral all the while, a ring aimed at the ship every 180
-// frames; after 1800 frames it climbs away. Either way it gives the stage back.
+// frames; after 600 frames it climbs away. Either way it gives the stage back.
 void type_133_combat_craft(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {

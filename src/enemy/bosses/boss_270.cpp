@@ -105,11 +105,12 @@ constexpr const auto& mounts = stage4::engine;
 constexpr int RING_X = stage4::ENGINE_RING_X, RING_Y = stage4::ENGINE_RING_Y;
 constexpr int VANE_TIP = 8 * stage4::ENGINE_VANE_TIP;  // table units
 constexpr int MISSILE_VARIANT = 5;                     // the vents' missiles: type 485
-constexpr int WING_LOOSE_FRAMES = 1200;                // a loose wing pod gives up after this
+constexpr int WING_LOOSE_FRAMES = 360;                 // a loose wing pod gives up after this
 enum UnitPhase : int { UNIT_ENTER = 1, UNIT_WAIT = 2, UNIT_FIGHT = 3, UNIT_HURT = 4, UNIT_SPENT = 5 };
-constexpr int UNIT_FIGHT_FRAMES = 900, UNIT_HURT_FRAMES = 60;
-constexpr int STARBOARD_HURT_DAMAGE = 4000;  // it cannot be destroyed, only damaged
-constexpr int PORT_HURT_HP = 1250, FINAL_POWER_HP = 2000;
+constexpr int UNIT_FIGHT_FRAMES = 420, UNIT_HURT_FRAMES = 60;
+constexpr int STARBOARD_HURT_DAMAGE = 2000;  // it cannot be destroyed, only damaged
+constexpr int PORT_HURT_HP = 1000, FINAL_POWER_HP = 1200;
+constexpr int CORE_HOLD_FRAMES = 600;   // the core plate burns out after this
 
 // ---- The closing form (276) ---------------------------------------------------------------
 enum FormPhase : int { GROWING = 0, WEAVE = 1, JAW_FIGHT = 2, BARE = 3 };
@@ -119,6 +120,7 @@ constexpr PhaseRow form_phases[] = {
     {JAW_FIGHT, PhaseEnd::PART, 0, BARE},   // the jaw 277 has started dying: hit class 10
     {BARE, PhaseEnd::NEVER, 0, BARE},       // shot down: boss death sequence
 };
+constexpr int FORM_PART_FRAMES = 480;  // the prong, then the jaw, burn out after this
 constexpr int FORM_REFILL_FRAMES = 60, FORM_MARGIN = 160 * PX;
 enum FormSeen : int { SEEN_PRONG_DOWN = 1, SEEN_JAW_DOWN = 2 };
 
@@ -352,7 +354,7 @@ bool ride(ObjectPool& e, int s) {
 }  // namespace
 
 // Core plate: over the lower hull. From the hold on, a ring of twenty every 90 frames and an
-// aimed pair of needles every 30.
+// aimed pair of needles every 30; after 600 frames of it, it burns out and falls unshot.
 void type_271_core_plate(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -370,7 +372,8 @@ void type_271_core_plate(const WorldPools& w, int s) {
         for (int k = 0; k < 20; ++k) enemy_fire(e.x[s], e.y[s], 18, 51 * k + e.age[s] % 51, 4, 0, 1);
       }
       if (ft % 30 == 15 && !ship_within(w, s, 96)) aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 2, 24, 40, 3);
-      e.age[s] += 1;
+      // Burnt out: it falls unshot, so the fight keeps its pace.
+      if ((e.age[s] += 1) >= CORE_HOLD_FRAMES) die_without_reward(e, s);
       break;
     }
     case STATE_DYING: dying_large(w, s); break;
@@ -379,7 +382,7 @@ void type_271_core_plate(const WorldPools& w, int s) {
 
 // Wing pod: on its wing, an aimed three every 100 frames. Once the core plate has fallen it
 // breaks loose and sweeps across the field above the ship, side to side, firing down at it,
-// until shot down or, after 1200 frames, it climbs away.
+// until shot down or, after 360 frames, it climbs away.
 void type_272_wing_pod(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -541,7 +544,7 @@ void free_chain(ObjectPool& e, int s) {
 
 // Final unit: comes down from above the screen to wait on the centre line, 64 pixels from the
 // top; when the port unit is spent it fights, following the ship, with aimed fans; hurt below
-// 2000 hit points (or after 900 frames) it powers up (line 38) and fights at full power, now
+// 1200 hit points (or after 420 frames) it powers up (line 38) and fights at full power, now
 // a seven-fan and faster, until it is shot down, which opens the engine.
 void type_279_final_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
@@ -627,8 +630,8 @@ void type_280_unit_emitter(const WorldPools& w, int s) {
 }
 
 // Port unit: rises from below the screen to its station right of the engine; when the
-// starboard unit is damaged it fights, open, with its cells; hurt below 1250 hit points (or
-// after 900 frames) it shows line 37, smokes, and is spent: it sinks away into the clouds
+// starboard unit is damaged it fights, open, with its cells; hurt below 1000 hit points (or
+// after 420 frames) it shows line 37, smokes, and is spent: it sinks away into the clouds
 // (it can still be finished off on the way).
 void type_281_port_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
@@ -725,7 +728,7 @@ void type_282_condenser_cell(const WorldPools& w, int s) {
 
 // Starboard unit: rises from below the screen to its station left of the engine; when the
 // engine calls the units it fights (it can be shot but not destroyed) with its two pods; once
-// it has taken 4000 hit points of damage (or after 900 frames) it is damaged: line 36, smoke,
+// it has taken 2000 hit points of damage (or after 420 frames) it is damaged: line 36, smoke,
 // and it hangs there, harmless, until the engine opens and it goes down.
 void type_284_starboard_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
@@ -888,7 +891,7 @@ void type_276_closing_form(const WorldPools& w, int s) {
 }
 
 // Jaw: under the closing form, shut while the prong stands. From the weave on, two aimed fans
-// of five every 96 frames from its corners.
+// of five every 96 frames from its corners; bare, it burns out after 480 frames unshot.
 void type_277_jaw(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -903,6 +906,10 @@ void type_277_jaw(const WorldPools& w, int s) {
       const bool prong = part_active(e, s, child_slot(e, s, 0), 278);
       if (!prong) e.hit_class[s] = HIT_SOLID;
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 96;
+      if (!prong && boss_in(e, s, 276, JAW_FIGHT, JAW_FIGHT) && (e.age[s] += 1) >= FORM_PART_FRAMES) {
+        die_without_reward(e, s);  // burnt out, unshot
+        break;
+      }
       if (boss_in(e, s, 276, WEAVE, JAW_FIGHT) && e.fire_timer[s] == 0) {
         play_effect(SLOT_SHOT_2);
         for (int sigma : {-1, 1}) aimed_fan(w, e.x[s] + sigma * 48 * PX, e.y[s], 5, 24, prong ? 24 : 32, 3);
@@ -914,7 +921,8 @@ void type_277_jaw(const WorldPools& w, int s) {
 }
 
 // Prong: the lowest part, the first in the ship's way; opens when the form starts to weave. A
-// stream that swings across the lanes below, a bullet every 6 frames, 30 frames quiet in 120.
+// stream that swings across the lanes below, a bullet every 6 frames, 30 frames quiet in 120;
+// it burns out after 480 frames unshot.
 void type_278_prong(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   switch (e.state[s]) {
@@ -926,6 +934,10 @@ void type_278_prong(const WorldPools& w, int s) {
       if (ride_form(e, s)) break;
       const bool fighting = boss_in(e, s, 276, WEAVE, WEAVE);
       if (fighting) e.hit_class[s] = HIT_SOLID;
+      if (fighting && (e.age[s] += 1) >= FORM_PART_FRAMES) {
+        die_without_reward(e, s);  // burnt out, unshot
+        break;
+      }
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
       const int ft = e.fire_timer[s];
       if (fighting && ft < 90 && ft % 6 == 0) {
