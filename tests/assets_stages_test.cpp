@@ -96,6 +96,15 @@ bool s3_road(int c) { return (c >= 16 && c <= 22) || (c >= 32 && c <= 39); }
 bool s3_wall(int c) { return c >= 48 && c <= 50; }
 bool s3_open(int c) { return c == 21 || c == 22 || (c >= 32 && c <= 39) || s3_wall(c); }
 
+// Stage 4: the storm below 0..5 on layer 0; decks 16..21 (plain, tread plate, drain, hazard
+// band, turbine fan, cloud vent), the catwalks 22 and 23 (open between their rails), deck edges
+// and corners 32..39 on layer 1; coils, condensers, turbine housings, pipe runs and masts 48..53
+// on layer 2.
+bool s4_ground(int c) { return c >= 0 && c <= 5; }
+bool s4_deck(int c) { return (c >= 16 && c <= 21) || (c >= 32 && c <= 39); }
+bool s4_road(int c) { return (c >= 16 && c <= 23) || (c >= 32 && c <= 39); }
+bool s4_wall(int c) { return c >= 48 && c <= 53; }
+bool s4_open(int c) { return c == 22 || c == 23 || (c >= 32 && c <= 39) || s4_wall(c); }
 // Stage 6: the crown's armour 0..3, the chamber's floor and conduits 4..7 and the reactor
 // 16..23, 32..39 on layer 0 (the ground); the walls on layer 1 (coolant towers, bulkheads,
 // pylons 48..54), which stops shots in this stage; overhead gantries and cables 64..67 on
@@ -143,6 +152,17 @@ const std::vector<StageContent>& stages() {
        {{"data/teki_stage_03.bmp", 1024, 256}, {"data/boss_03.bmp", 1024, 384},
         {"data/mes_bos_03.bmp", 320, 768}, {"data/hai_03.bmp", 512, 256}},
        "data\\cuts_03.txt"},
+      {4, "map_04.fmf", s4_ground, s4_road, s4_wall, s4_open, -1, 512,
+       {{0, 13}, {3, 12}, {11, 12}, {18, 2}, {88, 3}, {122, 6}, {124, 6}, {129, 2}, {131, 1}, {270, 1}},
+       131, 270, {26, 32}, {110, 180},
+       {11, 18},
+       {{11, "on a deck", [](const Footing& f) { return s4_deck(f.road); }},
+        {18, "on a deck", [](const Footing& f) { return s4_deck(f.road); }}},
+       {17, 89, 123, 125, 126, 127, 128, 130, 132, 133, 134, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
+        281, 282, 283, 284, 285, 286},
+       {{"data/teki_stage_04.bmp", 640, 192}, {"data/boss_04.bmp", 1024, 224},
+        {"data/mes_bos_04.bmp", 320, 768}, {"data/hai_04.bmp", 512, 256}},
+       "data\\cuts_04.txt"},
       {6, "map_06.fmf", s6_ground, s6_wall, s6_overhead, s6_open, -1, 512,
        {{0, 20}, {11, 10}, {18, 3}, {54, 17}, {55, 1}, {66, 5}, {88, 3}, {97, 2}, {300, 1}},
        55, 300, {26, 32}, {110, 180},
@@ -250,6 +270,7 @@ TEST_P(StageWorld, LayersHoldOnlyTheirKindOfTile) {
 
 TEST_P(StageWorld, GroundLayerLoopsSeamlessly) {
   if (GetParam().stage == 3) GTEST_SKIP() << "stage 3's sky far below stops instead of looping";
+  if (GetParam().stage == 4) GTEST_SKIP() << "stage 4's layers run to the top of the map and never jump back";
   if (GetParam().stage == 6) GTEST_SKIP() << "stage 6's ground ends at the reactor, where the end boss stops it";
   load_map();
   // Layer 0 jumps back 56 rows at the top: rows 0..7 on screen before, rows 56..63 after.
@@ -419,29 +440,36 @@ TEST(StageSheets, TilesTheMapUsesArePictures) {
 }
 
 // Tiles that meet in the map meet without a seam: along every edge where two neighbouring
-// cells of layer 0 are both open sea, the edge pixels of the two tiles match closely.
-TEST(StageSheets, SeaTilesMeetWithoutSeams) {
-  const StageContent& s = stages()[1];
-  Pixels tiles;
-  ASSERT_TRUE(load_bmp(game_dir() + "/" + s.sheets.back().file, tiles));
-  auto channel_gap = [](uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int sh = 0; sh < 24; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
-    return worst;
+// cells of layer 0 are both of one texture (stage 2's open sea, stage 4's storm), the edge
+// pixels of the two tiles match closely.
+TEST(StageSheets, GroundTilesMeetWithoutSeams) {
+  struct Seamless {
+    int stage_index, first, last;  // codes first..last meet in any order
   };
-  for (int a = 0; a <= 3; ++a)
-    for (int b = 0; b <= 3; ++b) {
-      SCOPED_TRACE("sea tiles " + std::to_string(a) + " and " + std::to_string(b));
-      // a's right edge against b's left edge, a's bottom edge against b's top edge; floes keep
-      // clear of the edges, so only the water shows there.
-      int worst_x = 0, worst_y = 0;
-      for (int k = 0; k < 64; ++k) {
-        worst_x = std::max(worst_x, channel_gap(tiles.rgb(64 * a + 63, k), tiles.rgb(64 * b, k)));
-        worst_y = std::max(worst_y, channel_gap(tiles.rgb(64 * a + k, 63), tiles.rgb(64 * b + k, 0)));
+  for (const Seamless& k : {Seamless{1, 0, 3}, Seamless{3, 0, 5}}) {
+    const StageContent& s = stages()[k.stage_index];
+    SCOPED_TRACE(s.map);
+    Pixels tiles;
+    ASSERT_TRUE(load_bmp(game_dir() + "/" + s.sheets.back().file, tiles));
+    auto channel_gap = [](uint32_t a, uint32_t b) {
+      int worst = 0;
+      for (int sh = 0; sh < 24; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+      return worst;
+    };
+    for (int a = k.first; a <= k.last; ++a)
+      for (int b = k.first; b <= k.last; ++b) {
+        SCOPED_TRACE("tiles " + std::to_string(a) + " and " + std::to_string(b));
+        // a's right edge against b's left edge, a's bottom edge against b's top edge; features
+        // (floes, rifts, lightning) keep clear of the edges, so only the texture shows there.
+        int worst_x = 0, worst_y = 0;
+        for (int j = 0; j < 64; ++j) {
+          worst_x = std::max(worst_x, channel_gap(tiles.rgb(64 * a + 63, j), tiles.rgb(64 * b, j)));
+          worst_y = std::max(worst_y, channel_gap(tiles.rgb(64 * a + j, 63), tiles.rgb(64 * b + j, 0)));
+        }
+        EXPECT_LE(worst_x, 24);
+        EXPECT_LE(worst_y, 24);
       }
-      EXPECT_LE(worst_x, 24);
-      EXPECT_LE(worst_y, 24);
-    }
+  }
 }
 
 TEST_P(StageWorld, EveryCutOfTheStageLandsInsideItsSheetAndShowsAPicture) {

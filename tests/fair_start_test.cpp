@@ -209,6 +209,8 @@ TEST_P(NewcomerPilot, FliesTheStage) {
 INSTANTIATE_TEST_SUITE_P(Stages, NewcomerPilot,
                          ::testing::Values(NewcomerCase{1, 0, 91}, NewcomerCase{1, 1, 91}, NewcomerCase{1, 2, 91},
                                            NewcomerCase{2, 0, 35}, NewcomerCase{2, 1, 35}, NewcomerCase{2, 2, 35},
+                                           NewcomerCase{3, 0, 115}, NewcomerCase{3, 1, 115}, NewcomerCase{3, 2, 115},
+                                           NewcomerCase{4, 0, 131}, NewcomerCase{4, 1, 131}, NewcomerCase{4, 2, 131},
                                            NewcomerCase{6, 0, 55}, NewcomerCase{6, 1, 55}, NewcomerCase{6, 2, 55}),
                          [](const auto& info) {
                            return "stage" + std::to_string(info.param.stage) + "_" +

@@ -55,6 +55,10 @@ const RealStage real_stages[] = {
     // Stage 3 is harder again: the guardian's battle, its second wave and ミラ's own craft.
     {3, 23000, 115, 250, {2, 89, 104, 105, 111, 112, 114, 116, 117, 119, 251, 252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
      {{250, {0, 1, 2, 3, 4, 5}}, {261, {0, 1, 2, 3}}}},
+    // Stage 4 is harder again: Dr ロウ's escort and combat craft, the storm engine's two waves,
+    // its three units and its closing form.
+    {4, 30000, 131, 270, {89, 123, 130, 132, 133, 134, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286},
+     {{270, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {276, {0, 1, 2, 3}}}},
     // Stage 6, the finale: the sky battleship and ゼノン's flagship through all its phases to
     // the last. A ship that never moves cannot reach the wing guns on the bridge's outriggers,
     // so the bridge outlasts its time and the battleship sinks away without opening its hull.
@@ -179,10 +183,21 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
   }
 }
 
-// A normal game flies stage 1, stage 2 and stage 3 with their tallies in turn; stage 4 has no
-// map yet, so the run ends there (reported, no continue offered) instead of scrolling an empty
-// stage for ever.
-TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage3AndEndsAtAStageWithoutAMap) {
+// The story scenes the stage clear plays, by script, and whether one is on screen now.
+std::vector<int> scenes_played;
+bool scene_running = false;
+void (*real_story_scene)(int) = nullptr;
+void recording_story_scene(int script) {
+  scenes_played.push_back(script);
+  scene_running = true;
+  real_story_scene(script);
+  scene_running = false;
+}
+
+// A normal game flies stages 1 to 4 with their tallies in turn, and after stage 4's tally the
+// story scene of the pilot; stage 5 has no map yet, so the run ends there (reported, no
+// continue offered) instead of scrolling an empty stage for ever.
+TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage4AndItsSceneAndEndsAtAStageWithoutAMap) {
   reset_for_new_game();
   replay_playback = 0;
   score_attack_stage = 0;
@@ -193,28 +208,42 @@ TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage3AndEndsAtAStageWithoutA
   stage_id = stage_table[0][0];
   apply_character_attributes(0);
   debug_mode = 1;
+  scenes_played.clear();
+  real_story_scene = stage_clear_scenes.story_scene;
+  ASSERT_NE(real_story_scene, nullptr);
+  stage_clear_scenes.story_scene = recording_story_scene;
   std::vector<int> stages;  // the stages frames were shown of, in order
-  long flips = 0;
+  long flips = 0, scene_flips = 0;
   headless::set_frame_hook([&](long) {
     ++flips;
     if (stages.empty() || stages.back() != stage_id) stages.push_back(stage_id);
-    headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
+    // The story is on only for stage 4's clear: no dialogue halts in the stages.
+    config_options[OPT_STORY] = stage_id == 4 && stage_phase == 99 ? 1 : 0;
+    if (scene_running) ++scene_flips;
+    // A scene turns its pages on presses: all released and Shot pressed in turn.
+    if (scene_running) headless::set_input(flips % 2 ? 0 : 0x10);
+    else headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
   });
   ASSERT_TRUE(stage_map_readable(1));
   ASSERT_TRUE(stage_map_readable(2));
   ASSERT_TRUE(stage_map_readable(3));
-  ASSERT_FALSE(stage_map_readable(4)) << "stage 4 has a map now: pick a stage without one";
+  ASSERT_TRUE(stage_map_readable(4));
+  ASSERT_FALSE(stage_map_readable(5)) << "stage 5 has a map now: pick a stage without one";
   play_run();
   headless::set_frame_hook(nullptr);
-  EXPECT_EQ(stages, (std::vector<int>{1, 2, 3})) << "not a frame of stage 4, not even its title card";
-  EXPECT_EQ(stage_id, 4);
+  stage_clear_scenes.story_scene = real_story_scene;
+  config_options[OPT_STORY] = 0;
+  EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4})) << "not a frame of stage 5, not even its title card";
+  EXPECT_EQ(scenes_played, (std::vector<int>{1})) << "レイナ's scene after stage 4 (demo_02_01), once";
+  EXPECT_GT(scene_flips, 10) << "the scene was shown and its pages turned";
+  EXPECT_EQ(stage_id, 5);
   EXPECT_EQ(run_over, 1);
   EXPECT_EQ(stage_unplayable, 1);
-  EXPECT_EQ(GameStats[STAGE_INDEX], 4);
+  EXPECT_EQ(GameStats[STAGE_INDEX], 5);
   EXPECT_EQ(GameStats[CONTINUED], 0);
-  for (int row : {1, 2, 3}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
-  EXPECT_EQ(StageScores[4][0], 0) << "nothing was played of stage 4";
-  EXPECT_LT(flips, 12000 + 17500 + 30000 + 3000) << "three stages, three tallies and no more";
+  for (int row : {1, 2, 3, 4}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
+  EXPECT_EQ(StageScores[5][0], 0) << "nothing was played of stage 5";
+  EXPECT_LT(flips, 12000 + 17500 + 30000 + 40000 + 3000 + 20000) << "four stages, four tallies, a scene and no more";
 }
 
 // The last stage of a normal game leads to the ending: a game started at stage 6 (as the stage

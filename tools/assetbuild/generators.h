@@ -55,6 +55,8 @@ void register_story_generators();
 void register_stage2_generators();
 // Stage 3's (art_stage3*.cpp).
 void register_stage3_generators();
+// Stage 4's (art_stage4*.cpp).
+void register_stage4_generators();
 // Stage 6's (art_stage6*.cpp).
 void register_stage6_generators();
 
