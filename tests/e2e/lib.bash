@@ -62,12 +62,13 @@ wait_window() {
   return 1
 }
 
-# press WINDOW KEY...: focus and hold each key long enough for once-a-frame polling; the keys go
-# through one xdotool, one X connection
+# press WINDOW KEY...: focus and hold each key long enough for once-a-frame polling, and let go
+# as long, so that a menu sees the release before the next press even when a loaded machine
+# draws at 10 frames a second; the keys go through one xdotool, one X connection
 press() {
   local win=$1 k cmd=(); shift
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  for k in "$@"; do cmd+=(keydown "$k" sleep 0.06 keyup "$k" sleep 0.03); done
+  for k in "$@"; do cmd+=(keydown "$k" sleep 0.1 keyup "$k" sleep 0.1); done
   xdotool "${cmd[@]}"
 }
 
