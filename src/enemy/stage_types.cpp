@@ -6,7 +6,7 @@
 namespace q4 {
 
 namespace {
-const StageTypes* const stages[] = {&stage1_types, &stage2_types, &stage3_types, &unbuilt_types};
+const StageTypes* const stages[] = {&stage1_types, &stage2_types, &stage3_types, &stage5_types, &unbuilt_types};
 
 // Types are looked up for every slot on every frame: a table by type number, built once. The
 // first table that lists a type wins.

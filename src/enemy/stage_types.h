@@ -43,6 +43,7 @@ constexpr StageTypes stage_types(int stage, const TypeRow (&types)[T]) {
 extern const StageTypes stage1_types;
 extern const StageTypes stage2_types;
 extern const StageTypes stage3_types;
+extern const StageTypes stage5_types;
 extern const StageTypes unbuilt_types;
 
 // The row of a type number, or nullptr.

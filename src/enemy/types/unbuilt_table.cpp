@@ -16,22 +16,13 @@ constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer,
 
 constexpr TypeRow types[] = {
     // Placed by the map.
-    {.kind = 43, .name = "mid-stage boss 43", .code = 164, .first_slot = 64},
-    {.kind = 52, .name = "gunship 52", .code = 37},
     {.kind = 55, .name = "fortress 55", .code = 165, .first_slot = 64},
     {.kind = 122, .name = "gunship 122", .code = 34, .first_slot = 128},
     {.kind = 129, .name = "gunship 129", .code = 23, .first_slot = 128},
     {.kind = 131, .name = "encounter 131", .code = 35, .first_slot = 128},
     {.kind = 270, .name = "end boss 270", .code = 115, .first_slot = 64},
-    {.kind = 290, .name = "end boss 290", .code = 116, .first_slot = 64},
     {.kind = 300, .name = "end boss 300", .code = 117, .first_slot = 64},
-    {.kind = 488, .name = "flier 488", .code = 240},
-    {.kind = 489, .name = "flier 489", .code = 241},
-    {.kind = 490, .name = "flier 490", .code = 242, .first_slot = 64},
-    {.kind = 493, .name = "mid-stage boss 493", .code = 243},
-    {.kind = 494, .name = "end boss 494", .code = 244, .first_slot = 64},
     // Parts whose starting values are fixed from their creation.
-    {.kind = 50, .name = "part of 43", .child = part(120, 20000, 8, 8, 3, 1, 0, 0, 11)},
     {.kind = 61, .name = "part of 55", .child = part(3500, 20000, 144, 192, 4, 1, 8, 1, 13)},
     {.kind = 132, .name = "part of 131", .child = part(4000, 70000, 28, 28, 4, 10, 10, 1, 12)},
     {.kind = 284, .name = "part of 270", .child = part(100000, 0, 32, 32, 4, 1, 0, 0, 13)},
@@ -40,8 +31,6 @@ constexpr TypeRow types[] = {
     {.kind = 301, .name = "part of 300", .child = part(18000, 100000, 96, 128, 4, 1, 8, 1, 13)},
     {.kind = 302, .name = "part of 300", .child = part(18000, 100000, 96, 128, 4, 1, 8, 1, 13)},
     {.kind = 305, .name = "part of 300", .child = part(30, 100, 32, 32, 4, 1, 0, 0, 12)},
-    {.kind = 496, .name = "part of 494", .child = part(2500, 300000, 16, 16, 4, 1, 8, 1, 12)},
-    {.kind = 497, .name = "part of 494", .child = part(2500, 300000, 16, 16, 4, 1, 8, 1, 12)},
 };
 }  // namespace
 
