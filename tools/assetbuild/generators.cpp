@@ -121,6 +121,7 @@ void register_builtin_generators() {
   register_story_generators();
   register_stage2_generators();
   register_stage3_generators();
+  register_stage5_generators();
 }
 
 }  // namespace q4::assets

@@ -55,5 +55,7 @@ void register_story_generators();
 void register_stage2_generators();
 // Stage 3's (art_stage3*.cpp).
 void register_stage3_generators();
+// Stage 5's (art_stage5*.cpp).
+void register_stage5_generators();
 
 }  // namespace q4::assets
