@@ -264,9 +264,9 @@ void type_497_outrigger_gun(const WorldPools& w, int s) {
       if (!battery_down && !battery) {
         // The battery has fallen: the gun keeps its place on the warden itself.
         const int b = warden_of(e, s);
-        if (b >= 0) {
-          e.tx[s] = e.x[s] - e.x[b];
-          e.ty[s] = e.y[s] - e.y[b];
+        if (b >= 0 && e.parent[p] == b) {
+          e.tx[s] += e.tx[p];  // the battery's mount on the warden and its own on the battery
+          e.ty[s] += e.ty[p];
           e.parent[s] = b;
         }
         battery_down = 1;
