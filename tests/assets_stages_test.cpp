@@ -96,6 +96,20 @@ bool s3_road(int c) { return (c >= 16 && c <= 22) || (c >= 32 && c <= 39); }
 bool s3_wall(int c) { return c >= 48 && c <= 50; }
 bool s3_open(int c) { return c == 21 || c == 22 || (c >= 32 && c <= 39) || s3_wall(c); }
 
+// Stage 5: far below 0..7 and the curve of the world 128..135, 144..148 on layer 0; hangar
+// decks 16..20, docking arms 21..23, deck edges and corners 32..39, the reactor dome 48..50,
+// 64..66, 80..82, the moored warship 51, 52, 67, 68, 83, 84, 99, 100 and the picket 53, 69,
+// 85 on layer 1 (all but the plain decks and the dome's crown let the night show); pylons, blast walls and beacon
+// masts 112..115 on layer 2.
+bool s5_ground(int c) { return (c >= 0 && c <= 7) || (c >= 128 && c <= 135) || (c >= 144 && c <= 148); }
+bool s5_deck(int c) { return (c >= 16 && c <= 20) || (c >= 32 && c <= 39); }
+bool s5_craft(int c) {
+  return (c >= 48 && c <= 53) || (c >= 64 && c <= 69) || (c >= 80 && c <= 85) || c == 99 || c == 100;
+}
+bool s5_road(int c) { return s5_deck(c) || (c >= 21 && c <= 23) || s5_craft(c); }
+bool s5_wall(int c) { return c >= 112 && c <= 115; }
+bool s5_open(int c) { return (c >= 21 && c <= 23) || (c >= 32 && c <= 39) || (s5_craft(c) && c != 65) || s5_wall(c); }
+
 const std::vector<StageContent>& stages() {
   static const std::vector<StageContent> table = {
       {1, "map_01.fmf", s1_ground, s1_road, s1_wall, s1_open, 96, 512,
@@ -134,6 +148,18 @@ const std::vector<StageContent>& stages() {
        {{"data/teki_stage_03.bmp", 1024, 256}, {"data/boss_03.bmp", 1024, 384},
         {"data/mes_bos_03.bmp", 320, 768}, {"data/hai_03.bmp", 512, 256}},
        "data\\cuts_03.txt"},
+      // Stage 5 has two mid-stage bosses: the dreadnought 43 (row 36, it comes up from below)
+      // and the dock gate 493 (row 17, on its deck).
+      {5, "map_05.fmf", s5_ground, s5_road, s5_wall, s5_open, -1, 512,
+       {{43, 1}, {51, 5}, {52, 3}, {54, 14}, {290, 1}, {488, 10}, {489, 3}, {490, 3}, {493, 1}},
+       43, 290, {30, 40}, {110, 180},
+       {43, 493},
+       {{43, "on a deck", [](const Footing& f) { return s5_deck(f.road); }},
+        {493, "on a deck", [](const Footing& f) { return s5_deck(f.road); }}},
+       {14, 44, 45, 46, 47, 48, 49, 50, 53, 291, 292, 491, 492},
+       {{"data/teki_stage_05.bmp", 1024, 448}, {"data/boss_05.bmp", 1024, 256},
+        {"data/mes_bos_05.bmp", 320, 768}, {"data/hai_05.bmp", 512, 640}},
+       "data\\cuts_05.txt"},
   };
   return table;
 }
@@ -231,6 +257,7 @@ TEST_P(StageWorld, LayersHoldOnlyTheirKindOfTile) {
 
 TEST_P(StageWorld, GroundLayerLoopsSeamlessly) {
   if (GetParam().stage == 3) GTEST_SKIP() << "stage 3's sky far below stops instead of looping";
+  if (GetParam().stage == 5) GTEST_SKIP() << "stage 5 scrolls on to the curve of the world without looping";
   load_map();
   // Layer 0 jumps back 56 rows at the top: rows 0..7 on screen before, rows 56..63 after.
   for (int row = 0; row < 8; ++row)

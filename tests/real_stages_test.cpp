@@ -41,6 +41,9 @@ struct RealStage {
   std::vector<int> parts;
   // The phases each boss form goes through, in order, up to its last.
   std::vector<std::pair<int, std::vector<int>>> phases;
+  // On easy, where they differ: a boss whose phases run by time alone can fall before its last
+  // one when the ship (lives topped up) keeps shooting.
+  std::vector<std::pair<int, std::vector<int>>> easy_phases = {};
 };
 
 const RealStage real_stages[] = {
@@ -54,6 +57,12 @@ const RealStage real_stages[] = {
     // Stage 3 is harder again: the guardian's battle, its second wave and ミラ's own craft.
     {3, 23000, 115, 250, {2, 89, 104, 105, 111, 112, 114, 116, 117, 119, 251, 252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
      {{250, {0, 1, 2, 3, 4, 5}}, {261, {0, 1, 2, 3}}}},
+    // Stage 5 is harder again: two mid-stage bosses (the dreadnought, then the dock gate with
+    // the light vehicles it lets out) and the flagship, which fights by time to its last phase.
+    // On easy the ship, seldom hit, shoots the flagship down in its second phase, before the
+    // storm of its third, which comes by time alone (2883 frames after it arrives).
+    {5, 16000, 43, 290, {14, 44, 45, 46, 47, 48, 49, 53, 291, 292, 491, 492},
+     {{290, {0, 1, 2, 3}}}, {{290, {0, 1, 2}}}},
 };
 
 constexpr int OPENING_FRAMES = 20 * 60;  // the gentle opening every stage has
@@ -153,8 +162,9 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
       std::set<int> expected = a.placed;
       expected.insert(st.parts.begin(), st.parts.end());
       for (int k : expected) EXPECT_TRUE(a.kinds.count(k)) << type_name(k) << " never appeared";
-      for (size_t i = 0; i < st.phases.size(); ++i)
-        EXPECT_EQ(a.phases[i].second, st.phases[i].second) << "phases of " << st.phases[i].first;
+      const auto& phases = difficulty == 0 && !st.easy_phases.empty() ? st.easy_phases : st.phases;
+      for (size_t i = 0; i < phases.size(); ++i)
+        EXPECT_EQ(a.phases[i].second, phases[i].second) << "phases of " << phases[i].first;
       std::printf("stage %d %s: cleared in %d frames (%.1f s); mid-boss at %d, end boss at %d; bullets: "
                   "most %d, mean %.1f (first 20 s: %.1f; up to the end boss: %.1f)\n",
                   st.stage, names[difficulty], a.frames, a.frames / 60.0, a.mid_boss_frame, a.boss_frame,
