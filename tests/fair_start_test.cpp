@@ -208,7 +208,8 @@ TEST_P(NewcomerPilot, FliesTheStage) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, NewcomerPilot,
                          ::testing::Values(NewcomerCase{1, 0, 91}, NewcomerCase{1, 1, 91}, NewcomerCase{1, 2, 91},
-                                           NewcomerCase{2, 0, 35}, NewcomerCase{2, 1, 35}, NewcomerCase{2, 2, 35}),
+                                           NewcomerCase{2, 0, 35}, NewcomerCase{2, 1, 35}, NewcomerCase{2, 2, 35},
+                                           NewcomerCase{5, 0, 43}, NewcomerCase{5, 1, 43}, NewcomerCase{5, 2, 43}),
                          [](const auto& info) {
                            return "stage" + std::to_string(info.param.stage) + "_" +
                                   difficulty_names[info.param.difficulty];
