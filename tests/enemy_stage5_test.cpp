@@ -3,6 +3,8 @@
 // opening and coming apart, and what sets the stage's fliers apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -220,6 +222,34 @@ TEST_F(EnemyStage5Test, TheBowGunsHeavyShellBurstsIntoARingUnlessShotFirst) {
     }
     EXPECT_EQ(ring, c.ring) << (c.shot ? "shot" : "left alone");
   }
+}
+
+TEST_F(EnemyStage5Test, TheCraneSwingsItsGunAroundTheBeamAndTheDeckLaunchesTwoProjectilesEvery200Frames) {
+  ObjectPool& e = enemy_pool;
+  const int b = place(200, 43, 0, 0);
+  frames(1 + 62 + 182 + 300);  // well up the deck, away from the ship
+  ASSERT_EQ(e.phase[b], 2);
+  const int deck = child(b, 1), arm = child(deck, 0), gun = child(arm, 0);
+  ASSERT_EQ(e.kind[gun], 47);
+  int lo = 1 << 30, hi = -(1 << 30), launches = 0, before = count(481);
+  for (int f = 0; f < 400; ++f) {
+    update();
+    const int beam = angle_diff(wrap_angle(e.angle[b] + 256), e.angle[arm]);
+    lo = std::min(lo, beam);
+    hi = std::max(hi, beam);
+    const long long ax = (e.x[arm] - e.x[deck]) / PX, ay = (e.y[arm] - e.y[deck]) / PX;
+    const long long gx = (e.x[gun] - e.x[arm]) / PX, gy = (e.y[gun] - e.y[arm]) / PX;
+    ASSERT_NEAR(std::sqrt(double(ax * ax + ay * ay)), 40, 2) << "the arm's reach";
+    ASSERT_NEAR(std::sqrt(double(gx * gx + gy * gy)), 32, 2) << "the gun at the arm's tip";
+    const int now = count(481);
+    launches += now > before;
+    before = now;
+    if (f % 32 == 0) clear_bullets();
+  }
+  EXPECT_LE(hi, 96);
+  EXPECT_GE(lo, -96);
+  EXPECT_GT(hi - lo, 150) << "it swings either way around the beam";
+  EXPECT_EQ(launches, 2) << "a pair every 200 frames";
 }
 
 // ---- Mid-stage boss 493 --------------------------------------------------------------
