@@ -543,6 +543,42 @@ TEST_F(EnemyStage5Test, AnOutriggerGunKeepsItsPlaceOnTheWardenWhenItsBatteryFall
   EXPECT_EQ(e.y[gun], e.y[b] + (-24 - 8) * PX);
 }
 
+// ---- Parts sit where the shared mount table (and so the pictures) has them ------------
+
+TEST_F(EnemyStage5Test, EveryMountedPartRidesAtItsMountOnItsCarrier) {
+  struct Case {
+    int carrier;
+    bool upright;  // facing up at the start: its mounts (given nose down) are turned half a turn
+  } cases[] = {{52, false}, {490, false}, {494, false}, {43, true}};
+  for (const Case& c : cases) {
+    fresh();
+    ObjectPool& e = enemy_pool;
+    const int b = place(140, c.carrier, 0, 0);
+    frames(3);
+    int seen = 0;
+    for (int s = 0; s < e.slot_count; ++s) {
+      if (e.state[s] != STATE_ACTIVE || s == b || e.group[s] != e.group[b]) continue;
+      const int p = e.parent[s];
+      const int carrier_index = e.parent[p] >= 0 && e.parent[p] < e.slot_count ? e.reg83[p] : -1;
+      const stage5::PartMount* m = stage5::find_mount(stage5::small_craft, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) m = stage5::find_mount(stage5::warden, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) m = stage5::find_mount(stage5::dreadnought, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) continue;
+      ++seen;
+      // A turned mount goes through the 128-scaled tables, and the dreadnought's parts below it
+      // in the pool ride a frame behind its climb: within 2 pixels.
+      const int sign = c.upright ? -1 : 1, slack = c.upright ? 2 * PX : 0;
+      EXPECT_NEAR(e.x[s] - e.x[p], sign * m->dx * PX, slack) << m->name;
+      EXPECT_NEAR(e.y[s] - e.y[p], sign * m->dy * PX, slack) << m->name;
+      EXPECT_EQ(e.half_w[s], stage5::half_w_of(e.kind[s])) << m->name;
+    }
+    const int expected = c.carrier == 52 ? 2 : c.carrier == 490 ? 4 : c.carrier == 494 ? 7 : 4;
+    EXPECT_EQ(seen, expected) << type_name(c.carrier);
+    EXPECT_EQ(e.half_w[b], stage5::half_w_of(c.carrier));
+    EXPECT_EQ(e.half_h[b], stage5::half_h_of(c.carrier));
+  }
+}
+
 // ---- The stage's fliers --------------------------------------------------------------
 
 TEST_F(EnemyStage5Test, GunCarrierPodsFireWhileItHoldsAndItOpensWithRingsOnceBothAreGone) {
