@@ -574,6 +574,7 @@ TEST_F(EnemyStage5Test, EveryMountedPartRidesAtItsMountOnItsCarrier) {
     }
     const int expected = c.carrier == 52 ? 2 : c.carrier == 490 ? 4 : c.carrier == 494 ? 7 : 4;
     EXPECT_EQ(seen, expected) << type_name(c.carrier);
+    if (!c.upright) EXPECT_EQ(e.draw_angle[b], 0) << "drawn nose down, as its picture is";
     EXPECT_EQ(e.half_w[b], stage5::half_w_of(c.carrier));
     EXPECT_EQ(e.half_h[b], stage5::half_h_of(c.carrier));
   }
