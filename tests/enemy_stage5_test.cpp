@@ -112,10 +112,11 @@ TEST_F(EnemyStage5Test, MidBoss43ClimbsFromBelowHuntsTurnsAboutAndOpensOnlyInIts
   EXPECT_EQ(e.kind[child(arm, 0)], 47);
 
   struct Step {
-    int phase, frames, stage_phase, hit_class;
-  } steps[] = {{0, 61 + 1 - 2, 0, 1}, {1, 181 + 1, 0, 1}, {2, 1801 + 1, 0, 1}, {3, 241 + 1, 1, 1}, {4, 1801 + 1, 1, 2}};
+    int phase, frames, hit_class, stage_phase_after;  // hit class during the phase
+  } steps[] = {{0, 61 + 1 - 2, 1, 0}, {1, 181 + 1, 1, 0}, {2, 1801 + 1, 1, 1}, {3, 241 + 1, 1, 1}, {4, 1801 + 1, 2, 0}};
   for (const Step& st : steps) {
     ASSERT_EQ(e.phase[b], st.phase);
+    EXPECT_EQ(e.hit_class[b], st.hit_class) << "phase " << st.phase;
     if (st.phase == 1) {
       // Its parts are armour until the hunt.
       e.hp[child(b, 2)] = 1;
@@ -126,18 +127,13 @@ TEST_F(EnemyStage5Test, MidBoss43ClimbsFromBelowHuntsTurnsAboutAndOpensOnlyInIts
     } else {
       EXPECT_EQ(until_phase_leaves(b, st.phase), st.frames) << "phase " << st.phase;
     }
-    EXPECT_EQ(stage_phase, st.phase == 4 ? 0 : (st.phase == 2 || st.phase == 3) ? 1 : 0) << "after phase " << st.phase;
+    EXPECT_EQ(stage_phase, st.stage_phase_after) << "after phase " << st.phase;
     if (st.phase == 2) {
       EXPECT_EQ(e.hit_class[child(b, 2)], 2) << "its parts open from the hunt";
       EXPECT_GE(cut_in_records(), 4) << "the cut-in as it turns about";
       EXPECT_LT(std::abs(angle_diff(e.angle[b], ANGLE_UP)), 200) << "it hunts nose up";
     }
-    if (st.phase == 3) {
-      EXPECT_LT(std::abs(angle_diff(e.angle[b], ANGLE_DOWN)), 64) << "turned about to face the ship";
-      EXPECT_EQ(e.hit_class[b], 2) << "open from its broadside";
-    } else if (st.phase < 3) {
-      EXPECT_EQ(e.hit_class[b], 1);
-    }
+    if (st.phase == 3) EXPECT_LT(std::abs(angle_diff(e.angle[b], ANGLE_DOWN)), 64) << "turned about to face the ship";
   }
   ASSERT_EQ(e.phase[b], 5);
   const int group = e.group[b];
