@@ -3,6 +3,8 @@
 // opening and coming apart, and what sets the stage's fliers apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -110,10 +112,11 @@ TEST_F(EnemyStage5Test, MidBoss43ClimbsFromBelowHuntsTurnsAboutAndOpensOnlyInIts
   EXPECT_EQ(e.kind[child(arm, 0)], 47);
 
   struct Step {
-    int phase, frames, stage_phase, hit_class;
-  } steps[] = {{0, 61 + 1 - 2, 0, 1}, {1, 181 + 1, 0, 1}, {2, 1801 + 1, 0, 1}, {3, 241 + 1, 1, 1}, {4, 1801 + 1, 1, 2}};
+    int phase, frames, hit_class, stage_phase_after;  // hit class during the phase
+  } steps[] = {{0, 61 + 1 - 2, 1, 0}, {1, 181 + 1, 1, 0}, {2, 1801 + 1, 1, 1}, {3, 241 + 1, 1, 1}, {4, 1801 + 1, 2, 0}};
   for (const Step& st : steps) {
     ASSERT_EQ(e.phase[b], st.phase);
+    EXPECT_EQ(e.hit_class[b], st.hit_class) << "phase " << st.phase;
     if (st.phase == 1) {
       // Its parts are armour until the hunt.
       e.hp[child(b, 2)] = 1;
@@ -124,18 +127,13 @@ TEST_F(EnemyStage5Test, MidBoss43ClimbsFromBelowHuntsTurnsAboutAndOpensOnlyInIts
     } else {
       EXPECT_EQ(until_phase_leaves(b, st.phase), st.frames) << "phase " << st.phase;
     }
-    EXPECT_EQ(stage_phase, st.phase == 4 ? 0 : (st.phase == 2 || st.phase == 3) ? 1 : 0) << "after phase " << st.phase;
+    EXPECT_EQ(stage_phase, st.stage_phase_after) << "after phase " << st.phase;
     if (st.phase == 2) {
       EXPECT_EQ(e.hit_class[child(b, 2)], 2) << "its parts open from the hunt";
       EXPECT_GE(cut_in_records(), 4) << "the cut-in as it turns about";
       EXPECT_LT(std::abs(angle_diff(e.angle[b], ANGLE_UP)), 200) << "it hunts nose up";
     }
-    if (st.phase == 3) {
-      EXPECT_LT(std::abs(angle_diff(e.angle[b], ANGLE_DOWN)), 64) << "turned about to face the ship";
-      EXPECT_EQ(e.hit_class[b], 2) << "open from its broadside";
-    } else if (st.phase < 3) {
-      EXPECT_EQ(e.hit_class[b], 1);
-    }
+    if (st.phase == 3) EXPECT_LT(std::abs(angle_diff(e.angle[b], ANGLE_DOWN)), 64) << "turned about to face the ship";
   }
   ASSERT_EQ(e.phase[b], 5);
   const int group = e.group[b];
@@ -220,6 +218,34 @@ TEST_F(EnemyStage5Test, TheBowGunsHeavyShellBurstsIntoARingUnlessShotFirst) {
     }
     EXPECT_EQ(ring, c.ring) << (c.shot ? "shot" : "left alone");
   }
+}
+
+TEST_F(EnemyStage5Test, TheCraneSwingsItsGunAroundTheBeamAndTheDeckLaunchesTwoProjectilesEvery200Frames) {
+  ObjectPool& e = enemy_pool;
+  const int b = place(200, 43, 0, 0);
+  frames(1 + 62 + 182 + 300);  // well up the deck, away from the ship
+  ASSERT_EQ(e.phase[b], 2);
+  const int deck = child(b, 1), arm = child(deck, 0), gun = child(arm, 0);
+  ASSERT_EQ(e.kind[gun], 47);
+  int lo = 1 << 30, hi = -(1 << 30), launches = 0, before = count(481);
+  for (int f = 0; f < 400; ++f) {
+    update();
+    const int beam = angle_diff(wrap_angle(e.angle[b] + 256), e.angle[arm]);
+    lo = std::min(lo, beam);
+    hi = std::max(hi, beam);
+    const long long ax = (e.x[arm] - e.x[deck]) / PX, ay = (e.y[arm] - e.y[deck]) / PX;
+    const long long gx = (e.x[gun] - e.x[arm]) / PX, gy = (e.y[gun] - e.y[arm]) / PX;
+    ASSERT_NEAR(std::sqrt(double(ax * ax + ay * ay)), 40, 2) << "the arm's reach";
+    ASSERT_NEAR(std::sqrt(double(gx * gx + gy * gy)), 32, 2) << "the gun at the arm's tip";
+    const int now = count(481);
+    launches += now > before;
+    before = now;
+    if (f % 32 == 0) clear_bullets();
+  }
+  EXPECT_LE(hi, 96);
+  EXPECT_GE(lo, -96);
+  EXPECT_GT(hi - lo, 150) << "it swings either way around the beam";
+  EXPECT_EQ(launches, 2) << "a pair every 200 frames";
 }
 
 // ---- Mid-stage boss 493 --------------------------------------------------------------
@@ -511,6 +537,43 @@ TEST_F(EnemyStage5Test, AnOutriggerGunKeepsItsPlaceOnTheWardenWhenItsBatteryFall
   EXPECT_EQ(e.state[battery], STATE_FREE);
   EXPECT_EQ(e.x[gun], e.x[b] + (72 + 36) * PX) << "on its place on the warden";
   EXPECT_EQ(e.y[gun], e.y[b] + (-24 - 8) * PX);
+}
+
+// ---- Parts sit where the shared mount table (and so the pictures) has them ------------
+
+TEST_F(EnemyStage5Test, EveryMountedPartRidesAtItsMountOnItsCarrier) {
+  struct Case {
+    int carrier;
+    bool upright;  // facing up at the start: its mounts (given nose down) are turned half a turn
+  } cases[] = {{52, false}, {490, false}, {494, false}, {43, true}};
+  for (const Case& c : cases) {
+    fresh();
+    ObjectPool& e = enemy_pool;
+    const int b = place(140, c.carrier, 0, 0);
+    frames(3);
+    int seen = 0;
+    for (int s = 0; s < e.slot_count; ++s) {
+      if (e.state[s] != STATE_ACTIVE || s == b || e.group[s] != e.group[b]) continue;
+      const int p = e.parent[s];
+      const int carrier_index = e.parent[p] >= 0 && e.parent[p] < e.slot_count ? e.reg83[p] : -1;
+      const stage5::PartMount* m = stage5::find_mount(stage5::small_craft, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) m = stage5::find_mount(stage5::warden, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) m = stage5::find_mount(stage5::dreadnought, e.kind[s], e.reg83[s], carrier_index);
+      if (!m) continue;
+      ++seen;
+      // A turned mount goes through the 128-scaled tables, and the dreadnought's parts below it
+      // in the pool ride a frame behind its climb: within 2 pixels.
+      const int sign = c.upright ? -1 : 1, slack = c.upright ? 2 * PX : 0;
+      EXPECT_NEAR(e.x[s] - e.x[p], sign * m->dx * PX, slack) << m->name;
+      EXPECT_NEAR(e.y[s] - e.y[p], sign * m->dy * PX, slack) << m->name;
+      EXPECT_EQ(e.half_w[s], stage5::half_w_of(e.kind[s])) << m->name;
+    }
+    const int expected = c.carrier == 52 ? 2 : c.carrier == 490 ? 4 : c.carrier == 494 ? 7 : 4;
+    EXPECT_EQ(seen, expected) << type_name(c.carrier);
+    if (!c.upright) EXPECT_EQ(e.draw_angle[b], 0) << "drawn nose down, as its picture is";
+    EXPECT_EQ(e.half_w[b], stage5::half_w_of(c.carrier));
+    EXPECT_EQ(e.half_h[b], stage5::half_h_of(c.carrier));
+  }
 }
 
 // ---- The stage's fliers --------------------------------------------------------------

@@ -116,7 +116,8 @@ void flier_start(const WorldPools& w, int s) {
   start_enemy(e, s);
   e.y[s] = -128 * PX;
   e.ax[s] = sign(ship_x(w) - e.x[s]);
-  e.angle[s] = e.draw_angle[s] = ANGLE_DOWN;
+  e.angle[s] = ANGLE_DOWN;
+  e.draw_angle[s] = 0;  // the pictures are drawn nose down
   e.age[s] = flier_delay(e.param[s]);
   new_group(e, s);
   clear_children(e, s);
