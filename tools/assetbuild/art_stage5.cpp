@@ -891,7 +891,7 @@ void draw_machine(cairo_t* cr, const std::string& who, int f) {
     dock_gate(cr, f, false);
   } else if (who == "warden") {
     cairo_save(cr);
-    cairo_translate(cr, 0, -48);  // the keel hangs far below: centre the whole
+    cairo_translate(cr, -22, -52);  // the keel hangs far below: centre the whole
     warden_assembled(cr, f);
     cairo_restore(cr);
   } else {
