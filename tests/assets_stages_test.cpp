@@ -492,6 +492,52 @@ TEST_P(StageWorld, EveryEnemyTheMapPlacesHasASprite) {
   }
 }
 
+// Stage 5's far below meets without seams where the map puts its tiles side by side: the
+// aurora's ribbons run on from tile to tile along a row, night and city meet any way, the
+// ribbons fade into the night above and below them, and the curve of the world runs on from
+// column to column with the night under it and space over it.
+TEST(StageSheets, NightAuroraAndTheCurveOfTheWorldMeetWithoutSeams) {
+  const StageContent& s = *std::find_if(stages().begin(), stages().end(), [](const StageContent& c) { return c.stage == 5; });
+  Pixels tiles;
+  ASSERT_TRUE(load_bmp(game_dir() + "/" + s.sheets.back().file, tiles));
+  auto channel_gap = [](uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int sh = 0; sh < 24; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+    return worst;
+  };
+  auto at = [&](int code, int x, int y) { return tiles.rgb(64 * (code % 16) + x, 64 * (code / 16) + y); };
+  // a's right edge against b's left edge; a's bottom edge against b's top edge
+  auto beside = [&](int a, int b) {
+    int worst = 0;
+    for (int k = 0; k < 64; ++k) worst = std::max(worst, channel_gap(at(a, 63, k), at(b, 0, k)));
+    return worst;
+  };
+  auto above = [&](int a, int b) {
+    int worst = 0;
+    for (int k = 0; k < 64; ++k) worst = std::max(worst, channel_gap(at(a, k, 63), at(b, k, 0)));
+    return worst;
+  };
+  const int night[] = {0, 1, 2}, aurora[] = {3, 4, 5}, space[] = {6, 7};
+  auto limb = [](int column) { return column < 8 ? 128 + column : 144 + column - 8; };
+  for (int a : aurora)
+    for (int b : aurora) EXPECT_LE(beside(a, b), 24) << "aurora " << a << " beside " << b;
+  for (int a : night)
+    for (int b : night) {
+      EXPECT_LE(beside(a, b), 24) << "night " << a << " beside " << b;
+      EXPECT_LE(above(a, b), 24) << "night " << a << " above " << b;
+    }
+  for (int n : night)
+    for (int a : aurora) {
+      EXPECT_LE(above(n, a), 24) << "night " << n << " above aurora " << a;
+      EXPECT_LE(above(a, n), 24) << "aurora " << a << " above night " << n;
+    }
+  for (int c = 0; c < kUsedColumns; ++c) {
+    if (c + 1 < kUsedColumns) EXPECT_LE(beside(limb(c), limb(c + 1)), 24) << "curve, column " << c;
+    EXPECT_LE(above(limb(c), 0), 24) << "curve over the night, column " << c;
+    for (int sp : space) EXPECT_LE(above(sp, limb(c)), 24) << "space over the curve, column " << c;
+  }
+}
+
 // The compiler refuses broken sources and names the line.
 struct BadSource {
   const char* what;

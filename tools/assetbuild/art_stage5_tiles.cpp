@@ -53,7 +53,7 @@ Col aurora_at(double x, double y, int variant) {
   const double d = (y - centre) / (12 + 3 * std::cos(w));
   double a = std::exp(-d * d * 1.6) * smooth(std::min(y, T - y) / 14.0);
   // curtain rays: streaks across the ribbon that shimmer along it
-  const double rays = 0.55 + 0.45 * tiled_noise(x / 4, 0, 16, 507 + variant * edge * 0);
+  const double rays = 0.55 + 0.45 * tiled_noise(x / 4, 0, 16, 507);
   a *= rays;
   Col c = mix(kAurora, kAuroraTeal, smooth((y - centre + 6) / 18));
   if (y < centre - 6) c = mix(c, kAuroraViolet, smooth((centre - 6 - y) / 12) * 0.8);
