@@ -105,6 +105,19 @@ bool s4_deck(int c) { return (c >= 16 && c <= 21) || (c >= 32 && c <= 39); }
 bool s4_road(int c) { return (c >= 16 && c <= 23) || (c >= 32 && c <= 39); }
 bool s4_wall(int c) { return c >= 48 && c <= 53; }
 bool s4_open(int c) { return c == 22 || c == 23 || (c >= 32 && c <= 39) || s4_wall(c); }
+// Stage 5: far below 0..7 and the curve of the world 128..135, 144..148 on layer 0; hangar
+// decks 16..20, docking arms 21..23, deck edges and corners 32..39, the reactor dome 48..50,
+// 64..66, 80..82, the moored warship 51, 52, 67, 68, 83, 84, 99, 100 and the picket 53, 69,
+// 85 on layer 1 (all but the plain decks and the dome's crown let the night show); pylons, blast walls and beacon
+// masts 112..115 on layer 2.
+bool s5_ground(int c) { return (c >= 0 && c <= 7) || (c >= 128 && c <= 135) || (c >= 144 && c <= 148); }
+bool s5_deck(int c) { return (c >= 16 && c <= 20) || (c >= 32 && c <= 39); }
+bool s5_craft(int c) {
+  return (c >= 48 && c <= 53) || (c >= 64 && c <= 69) || (c >= 80 && c <= 85) || c == 99 || c == 100;
+}
+bool s5_road(int c) { return s5_deck(c) || (c >= 21 && c <= 23) || s5_craft(c); }
+bool s5_wall(int c) { return c >= 112 && c <= 115; }
+bool s5_open(int c) { return (c >= 21 && c <= 23) || (c >= 32 && c <= 39) || (s5_craft(c) && c != 65) || s5_wall(c); }
 // Stage 6: the crown's armour 0..3, the chamber's floor and conduits 4..7 and the reactor
 // 16..23, 32..39 on layer 0 (the ground); the walls on layer 1 (coolant towers, bulkheads,
 // pylons 48..54), which stops shots in this stage; overhead gantries and cables 64..67 on
@@ -163,6 +176,18 @@ const std::vector<StageContent>& stages() {
        {{"data/teki_stage_04.bmp", 640, 192}, {"data/boss_04.bmp", 1024, 224},
         {"data/mes_bos_04.bmp", 320, 768}, {"data/hai_04.bmp", 512, 256}},
        "data\\cuts_04.txt"},
+      // Stage 5 has two mid-stage bosses: the dreadnought 43 (row 36, it comes up from below)
+      // and the dock gate 493 (row 17, on its deck).
+      {5, "map_05.fmf", s5_ground, s5_road, s5_wall, s5_open, -1, 512,
+       {{43, 1}, {51, 5}, {52, 3}, {54, 14}, {290, 1}, {488, 10}, {489, 3}, {490, 3}, {493, 1}},
+       43, 290, {30, 40}, {110, 180},
+       {43, 493},
+       {{43, "on a deck", [](const Footing& f) { return s5_deck(f.road); }},
+        {493, "on a deck", [](const Footing& f) { return s5_deck(f.road); }}},
+       {14, 44, 45, 46, 47, 48, 49, 50, 53, 291, 292, 491, 492},
+       {{"data/teki_stage_05.bmp", 1024, 448}, {"data/boss_05.bmp", 1024, 256},
+        {"data/mes_bos_05.bmp", 320, 768}, {"data/hai_05.bmp", 512, 640}},
+       "data\\cuts_05.txt"},
       {6, "map_06.fmf", s6_ground, s6_wall, s6_overhead, s6_open, -1, 512,
        {{0, 20}, {11, 10}, {18, 3}, {54, 17}, {55, 1}, {66, 5}, {88, 3}, {97, 2}, {300, 1}},
        55, 300, {26, 32}, {110, 180},
@@ -271,6 +296,7 @@ TEST_P(StageWorld, LayersHoldOnlyTheirKindOfTile) {
 TEST_P(StageWorld, GroundLayerLoopsSeamlessly) {
   if (GetParam().stage == 3) GTEST_SKIP() << "stage 3's sky far below stops instead of looping";
   if (GetParam().stage == 4) GTEST_SKIP() << "stage 4's layers run to the top of the map and never jump back";
+  if (GetParam().stage == 5) GTEST_SKIP() << "stage 5 scrolls on to the curve of the world without looping";
   if (GetParam().stage == 6) GTEST_SKIP() << "stage 6's ground ends at the reactor, where the end boss stops it";
   load_map();
   // Layer 0 jumps back 56 rows at the top: rows 0..7 on screen before, rows 56..63 after.
@@ -510,6 +536,52 @@ TEST_P(StageWorld, EveryEnemyTheMapPlacesHasASprite) {
   for (int t : types) {
     int w = 0, h = 0;
     EXPECT_EQ(q4::GetSpriteSize(q4::enemy_pool.sprite_table[t][0], &w, &h), 0) << "set " << t << " has no picture";
+  }
+}
+
+// Stage 5's far below meets without seams where the map puts its tiles side by side: the
+// aurora's ribbons run on from tile to tile along a row, night and city meet any way, the
+// ribbons fade into the night above and below them, and the curve of the world runs on from
+// column to column with the night under it and space over it.
+TEST(StageSheets, NightAuroraAndTheCurveOfTheWorldMeetWithoutSeams) {
+  const StageContent& s = *std::find_if(stages().begin(), stages().end(), [](const StageContent& c) { return c.stage == 5; });
+  Pixels tiles;
+  ASSERT_TRUE(load_bmp(game_dir() + "/" + s.sheets.back().file, tiles));
+  auto channel_gap = [](uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int sh = 0; sh < 24; sh += 8) worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+    return worst;
+  };
+  auto at = [&](int code, int x, int y) { return tiles.rgb(64 * (code % 16) + x, 64 * (code / 16) + y); };
+  // a's right edge against b's left edge; a's bottom edge against b's top edge
+  auto beside = [&](int a, int b) {
+    int worst = 0;
+    for (int k = 0; k < 64; ++k) worst = std::max(worst, channel_gap(at(a, 63, k), at(b, 0, k)));
+    return worst;
+  };
+  auto above = [&](int a, int b) {
+    int worst = 0;
+    for (int k = 0; k < 64; ++k) worst = std::max(worst, channel_gap(at(a, k, 63), at(b, k, 0)));
+    return worst;
+  };
+  const int night[] = {0, 1, 2}, aurora[] = {3, 4, 5}, space[] = {6, 7};
+  auto limb = [](int column) { return column < 8 ? 128 + column : 144 + column - 8; };
+  for (int a : aurora)
+    for (int b : aurora) EXPECT_LE(beside(a, b), 24) << "aurora " << a << " beside " << b;
+  for (int a : night)
+    for (int b : night) {
+      EXPECT_LE(beside(a, b), 24) << "night " << a << " beside " << b;
+      EXPECT_LE(above(a, b), 24) << "night " << a << " above " << b;
+    }
+  for (int n : night)
+    for (int a : aurora) {
+      EXPECT_LE(above(n, a), 24) << "night " << n << " above aurora " << a;
+      EXPECT_LE(above(a, n), 24) << "aurora " << a << " above night " << n;
+    }
+  for (int c = 0; c < kUsedColumns; ++c) {
+    if (c + 1 < kUsedColumns) EXPECT_LE(beside(limb(c), limb(c + 1)), 24) << "curve, column " << c;
+    EXPECT_LE(above(limb(c), 0), 24) << "curve over the night, column " << c;
+    for (int sp : space) EXPECT_LE(above(sp, limb(c)), 24) << "space over the curve, column " << c;
   }
 }
 

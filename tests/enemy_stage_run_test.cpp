@@ -35,17 +35,19 @@ struct Placement {
 };
 
 struct StageCase {
+  const char* label;
   int stage;
   std::vector<Placement> placements;  // bottom of the map first
-  int mid_boss, end_boss, second_form;
+  int mid_boss, end_boss, second_form;         // second_form -1: the end boss has none
   std::vector<int> boss_phases, form_phases;  // in the order they begin
   std::vector<int> kinds;                     // every type that must have flown
   bool background_runs_back;                  // stage 2's end boss makes it run back and forth
-  std::vector<int> held_phases = {1, 2};      // stage phases the stage's bosses set
+  int boss_hold;                              // the stage phase its end boss holds
+  int second_mid_boss = -1;                   // a second mid-stage boss that must have flown
 };
 
 const StageCase cases[] = {
-    {2,
+    {"Stage2", 2,
      {
          {53, 4, 134, 255}, {53, 8, 134, 3},    // bunker guns, opening in turn
          {51, 6, 178, 4},                        // heavy tank, driving down
@@ -60,8 +62,8 @@ const StageCase cases[] = {
      35, 232, 242, {0, 1, 2, 3}, {0, 1, 2},
      {13, 16, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 42, 90, 97, 98,
       99, 100, 101, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 41},
-     true},
-    {3,
+     true, 2},
+    {"Stage3", 3,
      {
          {54, 5, 1, 255},                      // a snake squadron
          {52, 8, 20, 255},                     // missile carrier
@@ -75,8 +77,8 @@ const StageCase cases[] = {
      115, 250, 261, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3},
      {1, 2, 102, 103, 104, 105, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 250, 251,
       252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
-     false},
-    {4,
+     false, 2},
+    {"Stage4", 4,
      {
          {54, 6, 2, 255},                      // a spinner
          {52, 4, 34, 255},                     // storm gunship
@@ -89,8 +91,34 @@ const StageCase cases[] = {
      131, 270, 276, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2, 3},
      {3, 122, 123, 124, 129, 130, 131, 132, 133, 134, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279,
       280, 281, 282, 283, 284, 285, 286, 485},
-     false, {1}},
-    {6,
+     false, 1},
+    {"Stage5", 5,
+     {
+         {56, 4, 36, 255}, {54, 11, 38, 255},  // a gunship from the side, a small gunship
+         {52, 7, 37, 255},                     // gun carrier
+         {49, 5, 240, 255}, {48, 10, 241, 255},  // interceptor, lancer
+         {45, 7, 242, 255},                    // tender
+         {42, 7, 164, 255},                    // mid-stage boss 43, from below
+         {36, 4, 37, 255}, {35, 10, 240, 0x10},  // more after it
+         {32, 7, 243, 255},                    // mid-stage boss 493, the dock gate
+         {27, 6, 116, 255},                    // end boss 290
+     },
+     43, 290, -1, {0, 1, 2, 3}, {},
+     {14, 43, 44, 45, 46, 47, 48, 49, 51, 52, 53, 54, 290, 291, 292, 488, 489, 490, 491, 492, 493},
+     false, 1, 493},
+    // End boss 494 has no place in the normal game yet: a fixture stage of its group leads to it.
+    {"Stage5Warden", 5,
+     {
+         {54, 5, 240, 255}, {54, 10, 241, 255},  // interceptor, lancer
+         {50, 7, 242, 255},                      // tender
+         {44, 7, 243, 255},                      // mid-stage boss 493
+         {38, 7, 244, 255},                      // end boss 494
+     },
+     493, 494, -1, {0, 1, 2, 3, 4}, {},
+     {14, 488, 489, 490, 491, 492, 493, 494, 495, 496, 497, 498},
+     false, 1},
+    // Stage 6 has no mid-stage boss that holds the stage: its battleship sails with the scroll.
+    {"Stage6", 6,
      {
          {56, 3, 39, 255}, {55, 9, 39, 255},  // heavy gunships from either side
          {50, 6, 165, 255},                    // the sky battleship
@@ -98,10 +126,10 @@ const StageCase cases[] = {
      },
      55, 300, -1, {0, 1, 2, 3, 4, 5, 6}, {},
      {55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 300, 301, 302, 303, 304, 305},
-     false, {1}},
+     false, 1},
 };
 
-void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.label; }
 
 class EnemyStageRunTest : public q4test::HeadlessTest, public ::testing::WithParamInterface<StageCase> {
  protected:
@@ -143,7 +171,7 @@ class EnemyStageRunTest : public q4test::HeadlessTest, public ::testing::WithPar
     std::vector<int> boss_phases, form_phases;
     std::set<int> stage_phases;
     int map_backward_frames = 0;
-    int mid_boss_from = -1, mid_boss_to = -1, boss_from = -1, form_from = -1;
+    int mid_boss_from = -1, mid_boss_to = -1, boss_from = -1, form_from = -1, second_mid_boss_from = -1;
     uint64_t hash = 0;
   };
   static Run play(const StageCase& c, int frame_cap) {
@@ -174,6 +202,7 @@ class EnemyStageRunTest : public q4test::HeadlessTest, public ::testing::WithPar
           if (r.mid_boss_from < 0) r.mid_boss_from = r.frames;
           r.mid_boss_to = r.frames;
         }
+        if (k == c.second_mid_boss && r.second_mid_boss_from < 0) r.second_mid_boss_from = r.frames;
         if (k == c.end_boss && r.boss_from < 0) r.boss_from = r.frames;
         if (k == c.second_form && r.form_from < 0) r.form_from = r.frames;
         if (k != c.end_boss && k != c.second_form) continue;
@@ -195,16 +224,18 @@ TEST_P(EnemyStageRunTest, ShotHeldClearsTheStageThroughBothFormsOfTheEndBossAndR
   EXPECT_EQ(stage_phase, 99);
   EXPECT_EQ(a.boss_phases, c.boss_phases);
   EXPECT_EQ(a.form_phases, c.form_phases);
-  for (int held : c.held_phases) EXPECT_TRUE(a.stage_phases.count(held)) << "stage phase " << held;
+  EXPECT_TRUE(a.stage_phases.count(1)) << "a boss held the stage";
+  EXPECT_TRUE(a.stage_phases.count(c.boss_hold));
+  if (c.second_mid_boss >= 0) EXPECT_GE(a.second_mid_boss_from, 0) << "the second mid-stage boss came";
   if (c.background_runs_back) EXPECT_GT(a.map_backward_frames, 0) << "the background ran backward during the end boss";
   for (int k : c.kinds) EXPECT_TRUE(a.kinds_seen.count(k)) << type_name(k) << " never flew";
   EXPECT_GT(StageScores[c.stage][SCORE_DESTRUCTION], 0);
   teardown_stage(stage_id);
-  const int form_from = a.form_from < 0 ? a.frames : a.form_from;  // a boss without a second form
-  std::printf("stage %d cleared in %d frames: mid-stage boss %d for %d frames, end boss %d for %d, "
+  const int boss_end = c.second_form >= 0 ? a.form_from : a.frames;
+  std::printf("%s cleared in %d frames: mid-stage boss %d for %d frames, end boss %d for %d, "
               "its second form for %d (to the stage's end); %d misses of a ship that never moves\n",
-              c.stage, a.frames, c.mid_boss, a.mid_boss_to - a.mid_boss_from, c.end_boss, form_from - a.boss_from,
-              a.frames - form_from, GameStats[DEATHS]);
+              c.label, a.frames, c.mid_boss, a.mid_boss_to - a.mid_boss_from, c.end_boss, boss_end - a.boss_from,
+              c.second_form >= 0 ? a.frames - a.form_from : 0, GameStats[DEATHS]);
 
   const Run b = play(c, 60000);
   EXPECT_EQ(b.frames, a.frames);
@@ -213,5 +244,5 @@ TEST_P(EnemyStageRunTest, ShotHeldClearsTheStageThroughBothFormsOfTheEndBossAndR
 
 INSTANTIATE_TEST_SUITE_P(Stages, EnemyStageRunTest, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<StageCase>& info) {
-                           return "Stage" + std::to_string(info.param.stage);
+                           return std::string(info.param.label);
                          });

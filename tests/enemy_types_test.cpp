@@ -64,7 +64,7 @@ TEST(EnemyTypeTable, EveryTypeAndEveryCodeHasOneRowAndItIsTheOneLookedUp) {
 TEST_F(EnemyTypesTest, EveryBuiltTypeStartsWithItsRowsValues) {
   ObjectPool& e = enemy_pool;
   each_row([&](const StageTypes& st, const TypeRow& r) {
-    if (!r.behaviour || st.stage == 0) return;
+    if (!r.behaviour) return;
     const bool placed = r.code != NO_CODE, child = r.child.state != STATE_FREE;
     if (!placed && !child) return;  // parts their carriers make (checked with their carriers)
     q4test::fresh_world(1);

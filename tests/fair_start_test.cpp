@@ -211,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, NewcomerPilot,
                                            NewcomerCase{2, 0, 35}, NewcomerCase{2, 1, 35}, NewcomerCase{2, 2, 35},
                                            NewcomerCase{3, 0, 115}, NewcomerCase{3, 1, 115}, NewcomerCase{3, 2, 115},
                                            NewcomerCase{4, 0, 131}, NewcomerCase{4, 1, 131}, NewcomerCase{4, 2, 131},
+                                           NewcomerCase{5, 0, 43}, NewcomerCase{5, 1, 43}, NewcomerCase{5, 2, 43},
                                            NewcomerCase{6, 0, 55}, NewcomerCase{6, 1, 55}, NewcomerCase{6, 2, 55}),
                          [](const auto& info) {
                            return "stage" + std::to_string(info.param.stage) + "_" +

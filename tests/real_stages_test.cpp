@@ -42,6 +42,9 @@ struct RealStage {
   std::vector<int> parts;
   // The phases each boss form goes through, in order, up to its last.
   std::vector<std::pair<int, std::vector<int>>> phases;
+  // On easy, where they differ: a boss whose phases run by time alone can fall before its last
+  // one when the ship (lives topped up) keeps shooting.
+  std::vector<std::pair<int, std::vector<int>>> easy_phases = {};
 };
 
 const RealStage real_stages[] = {
@@ -59,6 +62,12 @@ const RealStage real_stages[] = {
     // its three units and its closing form.
     {4, 30000, 131, 270, {89, 123, 130, 132, 133, 134, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286},
      {{270, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {276, {0, 1, 2, 3}}}},
+    // Stage 5 is harder again: two mid-stage bosses (the dreadnought, then the dock gate with
+    // the light vehicles it lets out) and the flagship, which fights by time to its last phase.
+    // On easy the ship, seldom hit, shoots the flagship down in its second phase, before the
+    // storm of its third, which comes by time alone (2883 frames after it arrives).
+    {5, 16000, 43, 290, {14, 44, 45, 46, 47, 48, 49, 53, 291, 292, 491, 492},
+     {{290, {0, 1, 2, 3}}}, {{290, {0, 1, 2}}}},
     // Stage 6, the finale: the sky battleship and ゼノン's flagship through all its phases to
     // the last. A ship that never moves cannot reach the wing guns on the bridge's outriggers,
     // so the bridge outlasts its time and the battleship sinks away without opening its hull.
@@ -163,8 +172,9 @@ TEST_F(RealStageTest, ShotHeldClearsEachRealStageAndRepeatsExactly) {
       std::set<int> expected = a.placed;
       expected.insert(st.parts.begin(), st.parts.end());
       for (int k : expected) EXPECT_TRUE(a.kinds.count(k)) << type_name(k) << " never appeared";
-      for (size_t i = 0; i < st.phases.size(); ++i)
-        EXPECT_EQ(a.phases[i].second, st.phases[i].second) << "phases of " << st.phases[i].first;
+      const auto& phases = difficulty == 0 && !st.easy_phases.empty() ? st.easy_phases : st.phases;
+      for (size_t i = 0; i < phases.size(); ++i)
+        EXPECT_EQ(a.phases[i].second, phases[i].second) << "phases of " << phases[i].first;
       std::printf("stage %d %s: cleared in %d frames (%.1f s); mid-boss at %d, end boss at %d; bullets: "
                   "most %d, mean %.1f (first 20 s: %.1f; up to the end boss: %.1f)\n",
                   st.stage, names[difficulty], a.frames, a.frames / 60.0, a.mid_boss_frame, a.boss_frame,
@@ -194,10 +204,9 @@ void recording_story_scene(int script) {
   scene_running = false;
 }
 
-// A normal game flies stages 1 to 4 with their tallies in turn, and after stage 4's tally the
-// story scene of the pilot; stage 5 has no map yet, so the run ends there (reported, no
-// continue offered) instead of scrolling an empty stage for ever.
-TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage4AndItsSceneAndEndsAtAStageWithoutAMap) {
+// A whole normal game: stages 1 to 6 with their tallies in turn, after stage 4's tally the
+// pilot's story scene, after stage 6's the ending scene and the staff roll, then the all-clear.
+TEST_F(RealStageTest, ANormalGameFliesAllSixStagesWithTheirScenesToTheAllClear) {
   reset_for_new_game();
   replay_playback = 0;
   score_attack_stage = 0;
@@ -212,38 +221,34 @@ TEST_F(RealStageTest, ANormalGameGoesOnFromStage1ToStage4AndItsSceneAndEndsAtASt
   real_story_scene = stage_clear_scenes.story_scene;
   ASSERT_NE(real_story_scene, nullptr);
   stage_clear_scenes.story_scene = recording_story_scene;
+  const StageClearScenes kept = stage_clear_scenes;
+  stage_clear_scenes.cg_reward = nullptr;  // the reward pictures are the tally's own business
   std::vector<int> stages;  // the stages frames were shown of, in order
   long flips = 0, scene_flips = 0;
   headless::set_frame_hook([&](long) {
     ++flips;
     if (stages.empty() || stages.back() != stage_id) stages.push_back(stage_id);
-    // The story is on only for stage 4's clear: no dialogue halts in the stages.
-    config_options[OPT_STORY] = stage_id == 4 && stage_phase == 99 ? 1 : 0;
+    // The story is on only for the clears of stages 4 and 6: no dialogue halts in the stages.
+    config_options[OPT_STORY] = (stage_id == 4 || stage_id == 6) && stage_phase == 99 ? 1 : 0;
     if (scene_running) ++scene_flips;
     // A scene turns its pages on presses: all released and Shot pressed in turn.
     if (scene_running) headless::set_input(flips % 2 ? 0 : 0x10);
     else headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
   });
-  ASSERT_TRUE(stage_map_readable(1));
-  ASSERT_TRUE(stage_map_readable(2));
-  ASSERT_TRUE(stage_map_readable(3));
-  ASSERT_TRUE(stage_map_readable(4));
-  ASSERT_FALSE(stage_map_readable(5)) << "stage 5 has a map now: pick a stage without one";
+  for (int stage = 1; stage <= 6; ++stage) ASSERT_TRUE(stage_map_readable(stage)) << "stage " << stage;
   play_run();
   headless::set_frame_hook(nullptr);
+  stage_clear_scenes = kept;
   stage_clear_scenes.story_scene = real_story_scene;
   config_options[OPT_STORY] = 0;
-  EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4})) << "not a frame of stage 5, not even its title card";
-  EXPECT_EQ(scenes_played, (std::vector<int>{1})) << "レイナ's scene after stage 4 (demo_02_01), once";
-  EXPECT_GT(scene_flips, 10) << "the scene was shown and its pages turned";
-  EXPECT_EQ(stage_id, 5);
+  EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(scenes_played, (std::vector<int>{1, 3})) << "レイナ's scene after stage 4 (demo_02_01), then her ending (demo_03_01)";
+  EXPECT_GT(scene_flips, 20) << "the scenes were shown and their pages turned";
   EXPECT_EQ(run_over, 1);
-  EXPECT_EQ(stage_unplayable, 1);
-  EXPECT_EQ(GameStats[STAGE_INDEX], 5);
+  EXPECT_EQ(game_cleared, 1) << "the all-clear message";
+  EXPECT_EQ(stage_unplayable, 0);
   EXPECT_EQ(GameStats[CONTINUED], 0);
-  for (int row : {1, 2, 3, 4}) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
-  EXPECT_EQ(StageScores[5][0], 0) << "nothing was played of stage 5";
-  EXPECT_LT(flips, 12000 + 17500 + 30000 + 40000 + 3000 + 20000) << "four stages, four tallies, a scene and no more";
+  for (int row = 1; row <= 6; ++row) EXPECT_GT(StageScores[row][5], 0) << "stage " << row << "'s clear bonus";
 }
 
 // The last stage of a normal game leads to the ending: a game started at stage 6 (as the stage

@@ -317,7 +317,9 @@ TEST_F(CutTableTest, EveryStageFillsOnlyItsOwnSets) {
       // Stage 3 also draws set 2, the snake leaders' escorts; no type takes 106..109 or 258.
       {3, {{1, 2}, {102, 105}, {110, 120}, {250, 257}, {259, 263}}},
       {4, {{3, 3}, {17, 17}, {122, 134}, {270, 286}}},
-      {5, {{43, 54}, {290, 292}}},
+      // Stage 5 also draws set 14, the light vehicles its dock gate lets out, and the whole
+      // further group 488..498 (the warden 494 drawn, though no map places it yet).
+      {5, {{14, 14}, {43, 54}, {290, 292}, {488, 498}}},
       // Stage 6 also draws set 305, the flagship's pods: without a picture they would fly unseen.
       {6, {{54, 66}, {300, 305}}},
   };

@@ -7,7 +7,7 @@ namespace q4 {
 
 namespace {
 const StageTypes* const stages[] = {&stage1_types, &stage2_types, &stage3_types, &stage4_types,
-                                     &stage6_types, &unbuilt_types};
+                                     &stage5_types, &stage6_types};
 
 // Types are looked up for every slot on every frame: a table by type number, built once. The
 // first table that lists a type wins.

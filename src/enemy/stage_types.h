@@ -30,7 +30,7 @@ struct TypeRow {
 };
 
 struct StageTypes {
-  int stage;  // 0: types whose stage is not built yet (codes and fixed values only)
+  int stage;
   const TypeRow* types;
   size_t type_count;
 };
@@ -44,8 +44,8 @@ extern const StageTypes stage1_types;
 extern const StageTypes stage2_types;
 extern const StageTypes stage3_types;
 extern const StageTypes stage4_types;
+extern const StageTypes stage5_types;
 extern const StageTypes stage6_types;
-extern const StageTypes unbuilt_types;
 
 // The row of a type number, or nullptr.
 const TypeRow* type_row(int kind);

@@ -123,6 +123,7 @@ void register_builtin_generators() {
   register_stage3_generators();
   register_stage4_generators();
   register_stage6_generators();
+  register_stage5_generators();
 }
 
 }  // namespace q4::assets

@@ -59,5 +59,7 @@ void register_stage3_generators();
 void register_stage4_generators();
 // Stage 6's (art_stage6*.cpp).
 void register_stage6_generators();
+// Stage 5's (art_stage5*.cpp).
+void register_stage5_generators();
 
 }  // namespace q4::assets
