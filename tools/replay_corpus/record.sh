@@ -31,7 +31,7 @@ for pilot in 0 1 2 3 4 5; do
   if [ $((pilot % 2)) -eq 1 ]; then wait "${jobs[@]}"; jobs=(); fi
 done
 for stage in 1 2 3 4 5 6; do
-  record "score_attack_stage${stage}" --stage "$stage" --character $(((stage + 2) % 6)) &
+  record "score_attack_stage${stage}" --stage "$stage" --character $(((stage + 2) % 6)) --cap 36000 &
   jobs+=($!)
   if [ $((stage % 2)) -eq 0 ]; then wait "${jobs[@]}"; jobs=(); fi
 done
