@@ -233,7 +233,7 @@ TEST_F(RealStageTest, ANormalGameFliesAllSixStagesWithTheirScenesToTheAllClear) 
     if (scene_running) ++scene_flips;
     // A scene turns its pages on presses: all released and Shot pressed in turn.
     if (scene_running) headless::set_input(flips % 2 ? 0 : 0x10);
-    else headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
+    else headless::set_input(0x10 | (player_pool.lives[0] < 3 ? EXTRA_LIFE_DEBUG_BIT : 0));  // topped up, not hoarded
   });
   for (int stage = 1; stage <= 6; ++stage) ASSERT_TRUE(stage_map_readable(stage)) << "stage " << stage;
   play_run();

@@ -200,7 +200,10 @@ void own_dying(const WorldPools& w, int s, int end, int spark_period, int fall) 
   move_by_velocity(e, s);
   if (t % spark_period == 1) {
     const int hw = e.half_w[s], hh = e.half_h[s];
-    explode(e.x[s] + (random() % (2 * hw) - hw) * PX, e.y[s] + (random() % (2 * hh) - hh) * PX, 8, 24, 0, 0, 2);
+    // Drawn one at a time: the order of a call's arguments is the compiler's to choose.
+    const int dy = random() % (2 * hh) - hh;
+    const int dx = random() % (2 * hw) - hw;
+    explode(e.x[s] + dx * PX, e.y[s] + dy * PX, 8, 24, 0, 0, 2);
     if (random() % 3 == 0) play_effect(SLOT_CRACKLE);
   }
   if (t >= end) {
