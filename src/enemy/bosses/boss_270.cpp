@@ -521,11 +521,45 @@ void type_275_vane_vent(const WorldPools& w, int s) {
 // ---- The three units ----------------------------------------------------------------------
 
 namespace {
-// A unit's common course: it comes to its station, waits for its turn, fights, is hurt; the
-// phase it is in. `turn` is the engine's phase that starts its fight.
+// Holding a station, with a little sway.
 void unit_station(ObjectPool& e, int s, int x, int y, int a) {
   glide(e, s, x + 24 * sin_of(a * 2) * PX / 128, y + 12 * cos_of(a * 3) * PX / 128, 64, 64, 2048, 2048, -(1 << 28),
         true);
+}
+// A unit's common course, before its own fight: made at (x, y) with the part that hangs below
+// it, dying large, dying with the engine. True while it is active and flies on.
+bool unit_flies(const WorldPools& w, int s, int x, int y, int hanging) {
+  ObjectPool& e = w.enemies;
+  switch (e.state[s]) {
+    case STATE_STARTING:
+      e.state[s] = STATE_ACTIVE;
+      e.x[s] = x;
+      e.y[s] = y;
+      e.phase[s] = UNIT_ENTER;
+      clear_children(e, s);
+      spawn_child_enemy(e, hanging, s, 1, 0, 0);
+      return false;
+    case STATE_ACTIVE: break;
+    case STATE_DYING: dying_large(w, s); return false;
+    default: return false;
+  }
+  return !follow_parent(e, s, true);
+}
+// Comes to its station and waits there until the engine reaches `turn`, its phase for this
+// unit's fight, which opens the unit to shots as `hit_class`.
+void unit_waits(ObjectPool& e, int s, int x, int y, int a, int engine_phase, int turn, int hit_class) {
+  unit_station(e, s, x, y, a);
+  if (e.phase[s] == UNIT_ENTER && a >= 120) e.phase[s] = UNIT_WAIT;
+  if (e.phase[s] == UNIT_WAIT && engine_phase >= turn) {
+    enter_phase(e, s, UNIT_FIGHT);
+    e.hit_class[s] = hit_class;
+  }
+}
+// Hurt: out of the fight, closed to shots, and the engine's pilot says so.
+void unit_hurt(ObjectPool& e, int s, int line) {
+  enter_phase(e, s, UNIT_HURT);
+  e.hit_class[s] = HIT_NONE;
+  show_line(LINE_FROM_ABOVE, line);
 }
 // Smoke from a hurt unit.
 void unit_smoke(ObjectPool& e, int s, int a) {
@@ -548,32 +582,14 @@ void free_chain(ObjectPool& e, int s) {
 // a seven-fan and faster, until it is shot down, which opens the engine.
 void type_279_final_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  switch (e.state[s]) {
-    case STATE_STARTING:
-      e.state[s] = STATE_ACTIVE;
-      e.x[s] = 0;
-      e.y[s] = -128 * PX;
-      e.phase[s] = UNIT_ENTER;
-      clear_children(e, s);
-      spawn_child_enemy(e, 280, s, 1, 0, 0);
-      return;
-    case STATE_ACTIVE: break;
-    case STATE_DYING: dying_large(w, s); return;
-    default: return;
-  }
-  if (follow_parent(e, s, true)) return;
+  if (!unit_flies(w, s, 0, -128 * PX, 280)) return;
   const int b = valid_parent(e, s);
   const int a = e.age[s] += 1;
   const int bp = b >= 0 ? e.phase[b] : OPEN;
   switch (e.phase[s]) {
     case UNIT_ENTER:
     case UNIT_WAIT:
-      unit_station(e, s, 0, stage4::FINAL_STATION_Y * PX, a);
-      if (e.phase[s] == UNIT_ENTER && a >= 120) e.phase[s] = UNIT_WAIT;
-      if (e.phase[s] == UNIT_WAIT && bp >= FINAL_FIGHT) {
-        enter_phase(e, s, UNIT_FIGHT);
-        e.hit_class[s] = HIT_SOLID;
-      }
+      unit_waits(e, s, 0, stage4::FINAL_STATION_Y * PX, a, bp, FINAL_FIGHT, HIT_SOLID);
       break;
     case UNIT_FIGHT:
     case UNIT_SPENT: {
@@ -585,9 +601,7 @@ void type_279_final_unit(const WorldPools& w, int s) {
         aimed_fan(w, e.x[s], e.y[s] + 24 * PX, full ? 7 : 5, 28, full ? 36 : 28, 0);
       }
       if (!full && (e.hp[s] < FINAL_POWER_HP || a >= UNIT_FIGHT_FRAMES)) {
-        enter_phase(e, s, UNIT_HURT);
-        e.hit_class[s] = HIT_NONE;
-        show_line(LINE_FROM_ABOVE, 38);
+        unit_hurt(e, s, 38);
       }
       break;
     }
@@ -635,20 +649,7 @@ void type_280_unit_emitter(const WorldPools& w, int s) {
 // (it can still be finished off on the way).
 void type_281_port_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  switch (e.state[s]) {
-    case STATE_STARTING:
-      e.state[s] = STATE_ACTIVE;
-      e.x[s] = 200 * PX;
-      e.y[s] = 640 * PX;
-      e.phase[s] = UNIT_ENTER;
-      clear_children(e, s);
-      spawn_child_enemy(e, 282, s, 1, 0, 0);
-      return;
-    case STATE_ACTIVE: break;
-    case STATE_DYING: dying_large(w, s); return;
-    default: return;
-  }
-  if (follow_parent(e, s, true)) return;
+  if (!unit_flies(w, s, 200 * PX, 640 * PX, 282)) return;
   const int b = valid_parent(e, s);
   const int a = e.age[s] += 1;
   const int bp = b >= 0 ? e.phase[b] : OPEN;
@@ -656,12 +657,7 @@ void type_281_port_unit(const WorldPools& w, int s) {
   switch (e.phase[s]) {
     case UNIT_ENTER:
     case UNIT_WAIT:
-      unit_station(e, s, x, y, a);
-      if (e.phase[s] == UNIT_ENTER && a >= 120) e.phase[s] = UNIT_WAIT;
-      if (e.phase[s] == UNIT_WAIT && bp >= PORT_FIGHT) {
-        enter_phase(e, s, UNIT_FIGHT);
-        e.hit_class[s] = HIT_SOLID;
-      }
+      unit_waits(e, s, x, y, a, bp, PORT_FIGHT, HIT_SOLID);
       break;
     case UNIT_FIGHT:
       unit_station(e, s, x - 40 * PX + 40 * sin_of(a) * PX / 128, y - 40 * PX, a);
@@ -671,9 +667,7 @@ void type_281_port_unit(const WorldPools& w, int s) {
         for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + a % 64, 4, 0, 1);
       }
       if (e.hp[s] < PORT_HURT_HP || a >= UNIT_FIGHT_FRAMES) {
-        enter_phase(e, s, UNIT_HURT);
-        e.hit_class[s] = HIT_NONE;
-        show_line(LINE_FROM_ABOVE, 37);
+        unit_hurt(e, s, 37);
       }
       break;
     case UNIT_HURT:
@@ -732,20 +726,7 @@ void type_282_condenser_cell(const WorldPools& w, int s) {
 // and it hangs there, harmless, until the engine opens and it goes down.
 void type_284_starboard_unit(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  switch (e.state[s]) {
-    case STATE_STARTING:
-      e.state[s] = STATE_ACTIVE;
-      e.x[s] = -200 * PX;
-      e.y[s] = 544 * PX;
-      e.phase[s] = UNIT_ENTER;
-      clear_children(e, s);
-      spawn_child_enemy(e, 285, s, 1, 0, 0);
-      return;
-    case STATE_ACTIVE: break;
-    case STATE_DYING: dying_large(w, s); return;
-    default: return;
-  }
-  if (follow_parent(e, s, true)) return;
+  if (!unit_flies(w, s, -200 * PX, 544 * PX, 285)) return;
   const int b = valid_parent(e, s);
   const int a = e.age[s] += 1;
   const int bp = b >= 0 ? e.phase[b] : OPEN;
@@ -753,19 +734,12 @@ void type_284_starboard_unit(const WorldPools& w, int s) {
   switch (e.phase[s]) {
     case UNIT_ENTER:
     case UNIT_WAIT:
-      unit_station(e, s, x, y, a);
-      if (e.phase[s] == UNIT_ENTER && a >= 120) e.phase[s] = UNIT_WAIT;
-      if (e.phase[s] == UNIT_WAIT && bp >= STARBOARD_FIGHT) {
-        enter_phase(e, s, UNIT_FIGHT);
-        e.hit_class[s] = HIT_SHOOTABLE;
-      }
+      unit_waits(e, s, x, y, a, bp, STARBOARD_FIGHT, HIT_SHOOTABLE);
       break;
     case UNIT_FIGHT:
       unit_station(e, s, x + 40 * PX - 40 * sin_of(a) * PX / 128, y - 40 * PX, a);
       if (e.hp_max[s] - e.hp[s] >= STARBOARD_HURT_DAMAGE || a >= UNIT_FIGHT_FRAMES) {
-        enter_phase(e, s, UNIT_HURT);
-        e.hit_class[s] = HIT_NONE;
-        show_line(LINE_FROM_ABOVE, 36);
+        unit_hurt(e, s, 36);
       }
       break;
     default:
