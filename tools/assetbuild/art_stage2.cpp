@@ -1250,19 +1250,11 @@ void core_assembled(cairo_t* cr, int f) {
 
 // Review only (no game sheet uses it): a machine put together from its parts at their mounts.
 void assembled(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  cairo_save(cr);
-  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
-  const double k = c.params.number("scale", 0.5);
-  cairo_scale(cr, k, k);
-  if (word(c, "who", "boss") == "boss") {
-    lev_assembled(cr, c.frame);
-  } else if (word(c, "who", "boss") == "core") {
-    core_assembled(cr, c.frame);
-  } else {  // the mid-stage boss
-    trident_assembled(cr, c.frame, false);
-  }
-  cairo_restore(cr);
+  assembled_view(c, [](cairo_t* cr, const std::string& who, int frame) {
+    if (who == "boss") lev_assembled(cr, frame);
+    else if (who == "core") core_assembled(cr, frame);
+    else trident_assembled(cr, frame, false);  // the mid-stage boss
+  });
 }
 
 // ---------------------------------------------------------------- cut-in plates and panels

@@ -655,17 +655,12 @@ void boss(const GeneratorCell& c) {
 
 // Review only: a machine put together from its parts at their mounts.
 void assembled(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  cairo_save(cr);
-  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
-  const double k = c.params.number("scale", 0.5);
-  cairo_scale(cr, k, k);
-  const std::string who = word(c, "who", "boss");
-  if (who == "boss") guardian_assembled(cr, c.frame);
-  else if (who == "refit") guardian_refit(cr, c.frame);
-  else if (who == "form") form_assembled(cr, c.frame);
-  else ray_assembled(cr, c.frame);
-  cairo_restore(cr);
+  assembled_view(c, [](cairo_t* cr, const std::string& who, int frame) {
+    if (who == "boss") guardian_assembled(cr, frame);
+    else if (who == "refit") guardian_refit(cr, frame);
+    else if (who == "form") form_assembled(cr, frame);
+    else ray_assembled(cr, frame);
+  });
 }
 
 // Plates over a violet band with crimson rules; panels against the sky at the edge of space.

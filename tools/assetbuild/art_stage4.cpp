@@ -841,18 +841,13 @@ void boss(const GeneratorCell& c) {
 
 // Review only: a machine put together from its parts at their mounts.
 void assembled(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  cairo_save(cr);
-  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
-  const double k = c.params.number("scale", 0.5);
-  cairo_scale(cr, k, k);
-  const std::string who = word(c, "who", "boss");
-  if (who == "boss") engine_assembled(cr, c.frame);
-  else if (who == "units") units_assembled(cr, c.frame);
-  else if (who == "form") form_assembled(cr, c.frame);
-  else if (who == "craft") craft_assembled(cr, c.frame);
-  else escort_assembled(cr, c.frame);
-  cairo_restore(cr);
+  assembled_view(c, [](cairo_t* cr, const std::string& who, int frame) {
+    if (who == "boss") engine_assembled(cr, frame);
+    else if (who == "units") units_assembled(cr, frame);
+    else if (who == "form") form_assembled(cr, frame);
+    else if (who == "craft") craft_assembled(cr, frame);
+    else escort_assembled(cr, frame);
+  });
 }
 
 // Plates over a storm-grey band with test-yellow rules; panels against the thunderstorm.

@@ -901,13 +901,7 @@ void draw_machine(cairo_t* cr, const std::string& who, int f) {
 
 // Review only: a machine put together from its parts at their mounts.
 void assembled(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  cairo_save(cr);
-  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
-  const double k = c.params.number("scale", 0.5);
-  cairo_scale(cr, k, k);
-  draw_machine(cr, word(c, "who", "boss"), c.frame);
-  cairo_restore(cr);
+  assembled_view(c, draw_machine);
 }
 
 // Plates over a black band with gold rules; panels against the night sky over the aurora.

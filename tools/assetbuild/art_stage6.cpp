@@ -598,16 +598,11 @@ void enemy_part(const GeneratorCell& c) {
 
 // Review only: a machine put together from its parts at their mounts.
 void assembled(const GeneratorCell& c) {
-  cairo_t* cr = c.cr;
-  cairo_save(cr);
-  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
-  const double k = c.params.number("scale", 0.5);
-  cairo_scale(cr, k, k);
-  const std::string who = word(c, "who", "boss");
-  if (who == "battleship") battleship_assembled(cr, c.frame);
-  else if (who == "core") flagship_assembled(cr, c.frame, true);
-  else flagship_assembled(cr, c.frame, false);
-  cairo_restore(cr);
+  assembled_view(c, [](cairo_t* cr, const std::string& who, int frame) {
+    if (who == "battleship") battleship_assembled(cr, frame);
+    else if (who == "core") flagship_assembled(cr, frame, true);
+    else flagship_assembled(cr, frame, false);
+  });
 }
 
 // Plates over a black band with gold rules; panels against the reactor's amber dark.

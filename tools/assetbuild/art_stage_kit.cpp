@@ -136,6 +136,16 @@ void cutin_plate(const GeneratorCell& c, const CutinStyle& s) {
   }
 }
 
+void assembled_view(const GeneratorCell& c, const std::function<void(cairo_t*, const std::string&, int)>& machine) {
+  cairo_t* cr = c.cr;
+  cairo_save(cr);
+  cairo_translate(cr, c.width / 2.0, c.height / 2.0);
+  const double k = c.params.number("scale", 0.5);
+  cairo_scale(cr, k, k);
+  machine(cr, word(c, "who", "boss"), c.frame);
+  cairo_restore(cr);
+}
+
 void cutin_panel(const GeneratorCell& c, const CutinStyle& s, const std::function<void(cairo_t*)>& subject) {
   cairo_t* cr = c.cr;
   const double W = c.width, H = c.height;

@@ -94,4 +94,9 @@ void cutin_plate(const GeneratorCell& c, const CutinStyle& s);
 // origin (already turned and scaled by `scale`); the caption (`caption`) runs along the foot.
 void cutin_panel(const GeneratorCell& c, const CutinStyle& s, const std::function<void(cairo_t*)>& subject);
 
+// Review sheets only: a machine put together from its parts at their mounts, drawn around the
+// cell's centre at `scale` (0.5 unless given); `machine` draws the one the key `who` names
+// ("boss" unless given) for the cell's frame.
+void assembled_view(const GeneratorCell& c, const std::function<void(cairo_t*, const std::string&, int)>& machine);
+
 }  // namespace q4::assets::art
