@@ -128,3 +128,42 @@ TEST(PoolConstruction, EveryHandleEmptyAndEverySlotVisited) {
   fresh.sprite_table[511][15] = 12;
   EXPECT_EQ(slot_graphic(fresh, 0), 12);
 }
+
+// The free-slot search reads many states at a time; it must still find the first free one,
+// wherever it lies relative to the start, the end and the blocks it reads.
+TEST_F(PoolTest, FreeSlotSearchFindsTheFirstFreeStateInRange) {
+  ObjectPool& p = bullet_pool;  // 1024 visited slots
+  const int32_t busy[] = {STATE_STARTING, STATE_ACTIVE, STATE_DYING, STATE_HIDDEN, -1, 1 << 30};
+  for (int s = 0; s < POOL_SLOTS; ++s) p.state[s] = busy[s % 6];
+  auto brute = [&](int first, int end) {
+    for (int s = first; s < end; ++s)
+      if (p.state[s] == STATE_FREE) return s;
+    return end;
+  };
+  const int firsts[] = {0, 1, 15, 16, 17, 500, 1023};
+  const int ends[] = {0, 1, 16, 17, 511, 512, 1000, 1023, 1024};
+  auto check_all = [&](const char* what) {
+    for (int first : firsts)
+      for (int end : ends)
+        ASSERT_EQ(find_free_state(p.state, first, end), brute(first, end))
+            << what << " first " << first << " end " << end;
+  };
+  check_all("full");
+  // One slot freed at a time, everywhere, searched from around it.
+  for (int hole = 0; hole < POOL_SLOTS; ++hole) {
+    p.state[hole] = STATE_FREE;
+    for (int first : {0, hole - 1, hole, hole + 1, hole - 16})
+      for (int end : {hole, hole + 1, hole + 15, POOL_SLOTS}) {
+        const int f = first < 0 ? 0 : first, e = end > POOL_SLOTS ? POOL_SLOTS : end;
+        ASSERT_EQ(find_free_state(p.state, f, e), brute(f, e)) << "hole " << hole;
+      }
+    ASSERT_EQ(find_free_state(p.state, 0, p.slot_count), hole);
+    p.state[hole] = busy[hole % 6];
+  }
+  // Two holes: the lower one wins, even inside one block.
+  p.state[37] = p.state[33] = STATE_FREE;
+  check_all("two holes");
+  EXPECT_EQ(allocate_slot(p, STATE_ACTIVE), 33);
+  EXPECT_EQ(allocate_slot(p, STATE_ACTIVE, 34), 37);
+  EXPECT_EQ(allocate_slot(p, STATE_ACTIVE), -1);
+}

@@ -1,6 +1,11 @@
 #include "world/pools.h"
 
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace q4 {
 
@@ -82,12 +87,32 @@ int allocate_slot(ObjectPool& pool, int start_state, int first, int end) {
   const int n = pool.slot_count < POOL_SLOTS ? pool.slot_count : POOL_SLOTS;
   if (end < 0 || end > n) end = n;
   if (first < 0) first = 0;
-  for (int s = first; s < end; ++s)
-    if (pool.state[s] == STATE_FREE) {
-      pool.state[s] = start_state;
-      return s;
-    }
-  return -1;
+  const int s = find_free_state(pool.state, first, end);
+  if (s >= end) return -1;
+  pool.state[s] = start_state;
+  return s;
+}
+
+int find_free_state(const int32_t* state, int first, int end) {
+  int s = first;
+#if defined(__SSE2__)
+  // A full pool is the common worst case (every refused bullet or effect looks at every
+  // slot), so sixteen states are compared at a time.
+  const __m128i free_word = _mm_set1_epi32(STATE_FREE);
+  for (; s + 16 <= end; s += 16) {
+    const __m128i* w = reinterpret_cast<const __m128i*>(state + s);
+    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(w), free_word);
+    const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(w + 1), free_word);
+    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(w + 2), free_word);
+    const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(w + 3), free_word);
+    // One byte per slot, in slot order.
+    const int mask = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    if (mask != 0) return s + __builtin_ctz((unsigned)mask);
+  }
+#endif
+  for (; s < end; ++s)
+    if (state[s] == STATE_FREE) return s;
+  return end;
 }
 
 int count_live(const ObjectPool& pool) {

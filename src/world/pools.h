@@ -92,6 +92,9 @@ void set_pool_slot_counts();
 // First free slot in first .. end - 1 (end clipped to the slot count), marked with
 // start_state; -1 when the range is full (nothing changes then).
 int allocate_slot(ObjectPool& pool, int start_state = STATE_STARTING, int first = 0, int end = -1);
+// First index in first .. end - 1 whose state word is free; end when there is none. Exact:
+// states are written directly all over the game, so nothing about them is remembered.
+int find_free_state(const int32_t* state, int first, int end);
 inline int allocate_slot_from(ObjectPool& pool, int first, int start_state = STATE_STARTING) {
   return allocate_slot(pool, start_state, first, -1);
 }
