@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "base/mathutil.h"
 #include "enemy/framework.h"
@@ -192,4 +195,38 @@ TEST_F(AimTest, MissilesTakeEnemySlotsFrom128WithinTwoHundredPixels) {
   EXPECT_LT(launch_missile(320 * PX, 0, 4, 0, 0, 0, 10, 1), 0);
   EXPECT_LT(launch_missile(0, 480 * PX, 4, 0, 0, 0, 10, 1), 0);
   for (int k = 0; k < 128; ++k) EXPECT_EQ(e.state[k], STATE_FREE);
+}
+
+// Inside a run the search starts above the last slot taken; with no bullet freed meanwhile it
+// must pick exactly the slots a search from slot 0 picks, full pool and refusals included.
+TEST_F(AimTest, ABulletRunTakesTheSlotsASearchFromZeroTakes) {
+  ObjectPool& b = bullet_pool;
+  for (int s = 0; s < b.slot_count; ++s)
+    b.state[s] = (s % 7 == 3 || s % 64 == 63 || (s > 900 && s % 3 == 0)) ? STATE_FREE : STATE_ACTIVE;
+  b.state[0] = STATE_FREE;
+  b.state[b.slot_count - 1] = STATE_FREE;
+  const auto holes = std::make_unique<ObjectPool>(b);
+  // Every fifth request is refused before any slot is looked at (below the screen).
+  auto fire_all = [] {
+    std::vector<int> got;
+    for (int k = 0; k < 400; ++k) got.push_back(fire_bullet(0, (k % 5 == 4 ? 500 : 10) * PX, 8, 0, 0, 0, 1));
+    return got;
+  };
+  const std::vector<int> plain = fire_all();
+  std::memcpy(&b, holes.get(), sizeof b);
+  std::vector<int> in_run;
+  {
+    const BulletRun run;
+    in_run = fire_all();
+  }
+  EXPECT_EQ(in_run, plain);
+  EXPECT_EQ(plain.back(), -1);  // the pool filled up on the way
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), -1) > 80, true);
+  // Once the run is over a bullet freed low down is found again.
+  b.state[5] = STATE_FREE;
+  EXPECT_EQ(fire_bullet(0, 10 * PX, 8, 0, 0, 0, 1), 5);
+  // A new run starts from slot 0 again.
+  b.state[2] = STATE_FREE;
+  const BulletRun run;
+  EXPECT_EQ(fire_bullet(0, 10 * PX, 8, 0, 0, 0, 1), 2);
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "base/globals.h"
 #include "base/mathutil.h"
+#include "player/aim.h"
 #include "player/items.h"
 #include "player/primitives.h"
 #include "player/ship.h"
@@ -346,5 +350,185 @@ TEST_F(ShotTest, ShotsLeavingTheFieldAreFreed) {
     shot_pool.vy[s] = c.vy;
     update();
     EXPECT_EQ(shot_pool.state[s] == STATE_FREE ? 1 : 0, c.freed) << c.x << "," << c.y;
+  }
+}
+
+namespace {
+// The hit rule written plainly: every shot that flies this update, in slot order, against
+// every enemy slot in order. Fills the hp, enemy states, shot states and score log one update
+// of the game should leave, from the pools as they were before it (`before`) and the shots'
+// boxes as they were tested (the pools after it).
+struct HitOutcome {
+  std::vector<int> hp, enemy_state, shot_state, log;
+};
+
+HitOutcome plain_hits(const ObjectPool& before_enemies, const ObjectPool& before_shots) {
+  const ObjectPool& e = enemy_pool;
+  const ObjectPool& shots = shot_pool;
+  HitOutcome o;
+  for (int t = 0; t < e.slot_count; ++t) {
+    o.hp.push_back(before_enemies.hp[t]);
+    o.enemy_state.push_back(before_enemies.state[t]);
+  }
+  for (int s = 0; s < shots.slot_count; ++s) o.shot_state.push_back(before_shots.state[s]);
+  for (int s = 0; s < shots.slot_count; ++s) {
+    if (before_shots.state[s] != STATE_STARTING) continue;
+    const bool pierces = shot_pierces(shots.kind[s]) != 0;
+    int damage = before_shots.damage[s];
+    for (int t = 0; t < e.slot_count; ++t) {
+      if (o.enemy_state[t] != STATE_ACTIVE || e.hit_class[t] == 1) continue;
+      if ((long long)e.y[t] + (long long)e.half_h[t] * PX <= (long long)map_top * PX) continue;
+      if (!boxes_overlap(shots.x[s], shots.y[s], shots.half_w[s], shots.half_h[s], e.x[t], e.y[t],
+                         e.half_w[t], e.half_h[t]))
+        continue;
+      o.log.push_back(shots.points[s]);
+      if (pierces) damage = damage - 1 < 1 ? 1 : damage - 1;
+      o.hp[t] -= damage;
+      if (o.hp[t] < 0) {
+        o.enemy_state[t] = STATE_DYING;
+        o.log.push_back(e.points[t]);
+      }
+      if (!pierces) {
+        o.shot_state[s] = STATE_DYING;
+        break;
+      }
+    }
+  }
+  return o;
+}
+
+// A tiny generator for the dense layout.
+struct Lcg {
+  uint32_t v;
+  int next(int lo, int hi) {
+    v = v * 1103515245u + 12345u;
+    return lo + (int)((v >> 8) % (uint32_t)(hi - lo + 1));
+  }
+};
+
+struct HitLayout {
+  const char* name;
+  void (*fill)();
+};
+
+// Still shots: kind 0 stops at its first hit, kind 8 pierces and grows.
+void shot_at(int s, int kind, int x, int y, int damage) {
+  ObjectPool& p = shot_pool;
+  p.state[s] = STATE_STARTING;
+  p.kind[s] = kind;
+  p.x[s] = x;
+  p.y[s] = y;
+  p.angle[s] = 768;
+  p.damage[s] = damage;
+  p.points[s] = 10 + s;  // each shot scores its own value
+  p.half_w[s] = p.half_h[s] = 8;
+  p.scale[s] = 65536;
+  p.alpha[s] = 255;
+}
+
+void enemy_at(int t, int x, int y, int half_w, int half_h, int hp, int hit_class = 2) {
+  ObjectPool& e = enemy_pool;
+  e.state[t] = STATE_ACTIVE;
+  e.x[t] = x;
+  e.y[t] = y;
+  e.half_w[t] = half_w;
+  e.half_h[t] = half_h;
+  e.hp[t] = hp;
+  e.hit_class[t] = hit_class;
+  e.layer[t] = 4;
+  e.points[t] = 100000 + t;  // and each enemy its own
+}
+
+const HitLayout hit_layouts[] = {
+    {"a stack of enemies, some dying at the first hit",
+     [] {
+       for (int t = 0; t < 12; ++t) enemy_at(40 + t * 37, 0, 200 * PX, 16, 16, t % 3 == 0 ? 0 : 25);
+       shot_at(0, 0, 0, 200 * PX, 10);
+       shot_at(1, 8, 4 * PX, 204 * PX, 12);
+       shot_at(2, 0, -4 * PX, 196 * PX, 10);
+       shot_at(5, 8, 0, 210 * PX, 3);
+       shot_at(9, 0, 20 * PX, 200 * PX, 10);
+     }},
+    {"huge and wrapped boxes among small ones",
+     [] {
+       enemy_at(300, 0, 240 * PX, 4000, 4000, 1 << 20);  // a boss bigger than the field
+       enemy_at(3, 100 * PX, 100 * PX, -5, -5, 50);      // negative sizes read as huge
+       enemy_at(511, -200 * PX, 400 * PX, 16777215, 2, 5);
+       for (int t = 0; t < 20; ++t) enemy_at(100 + t, (t * 30 - 300) * PX, (t * 20 + 40) * PX, 8, 8, 3);
+       for (int s = 0; s < 24; ++s) shot_at(s, s % 3 ? 0 : 8, (s * 26 - 300) * PX, (s * 18 + 20) * PX, 4);
+     }},
+    {"field edges and far away",
+     [] {
+       enemy_at(0, 2147483647, 100 * PX, 16, 16, 5);
+       enemy_at(1, -2147483647 - 1, 100 * PX, 16, 16, 5);
+       enemy_at(2, 335 * PX, 470 * PX, 16, 16, 5);
+       enemy_at(3, -335 * PX, 10 * PX, 16, 16, 5);
+       enemy_at(4, 0, -16 * PX, 16, 16, 5);      // just above the top: shielded
+       enemy_at(5, 40 * PX, -16 * PX + 1, 16, 16, 5);  // one unit lower: in play
+       enemy_at(6, 600 * PX, 100 * PX, 300, 16, 5);    // outside, reaching in
+       enemy_at(7, 0, 2000 * PX, 16, 1700, 5);         // far below, reaching up
+       shot_at(0, 0, 343 * PX, 100 * PX, 1);
+       shot_at(1, 8, -343 * PX, 100 * PX, 1);
+       shot_at(2, 0, 335 * PX, 470 * PX, 1);
+       shot_at(3, 8, -335 * PX, 10 * PX, 1);
+       shot_at(4, 0, 0, 1 * PX, 1);
+       shot_at(5, 8, 40 * PX, 1 * PX, 1);
+       shot_at(6, 0, 310 * PX, 300 * PX, 1);
+       shot_at(7, 8, -340 * PX, 500 * PX, 1);
+     }},
+    {"classes and states that cannot be hit",
+     [] {
+       for (int t = 0; t < 8; ++t) enemy_at(t, 0, 200 * PX, 16, 16, 100, t == 2 ? 1 : 2);
+       enemy_pool.state[0] = STATE_STARTING;
+       enemy_pool.state[1] = STATE_DYING;
+       enemy_pool.state[3] = STATE_HIDDEN;
+       shot_at(0, 0, 0, 200 * PX, 5);
+       shot_at(1, 8, 0, 200 * PX, 5);
+     }},
+    {"a dense fight",
+     [] {
+       Lcg r{7};
+       for (int t = 0; t < 512; ++t)
+         enemy_at(t, r.next(-400, 400) * PX, r.next(-50, 520) * PX, r.next(1, 64), r.next(1, 64),
+                  r.next(0, 40), r.next(0, 4) == 0 ? 1 : 2);
+       for (int s = 0; s < 128; ++s)
+         shot_at(s, r.next(0, 1) ? 0 : 8, r.next(-340, 340) * PX, r.next(0, 500) * PX, r.next(1, 20));
+     }},
+};
+}  // namespace
+
+// However the enemies are looked up, the shots must hit the same enemies in the same order as
+// a plain test of every shot against every enemy.
+TEST_F(ShotTest, HitsMatchTestingEveryShotAgainstEveryEnemyInOrder) {
+  for (const HitLayout& layout : hit_layouts) {
+    SCOPED_TRACE(layout.name);
+    q4test::fresh_world(1);
+    GameStats[DIFFICULTY] = 1;
+    GameStats[STAGE_INDEX] = 1;
+    GameStats[EXTEND_STEP] = 1000000000;
+    seed_random(1);
+    layout.fill();
+    auto before_enemies = std::make_unique<ObjectPool>(enemy_pool);
+    auto before_shots = std::make_unique<ObjectPool>(shot_pool);
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      *before_enemies = enemy_pool;
+      *before_shots = shot_pool;
+      std::memset(&PointsLog, 0, sizeof PointsLog);
+      update();
+      const HitOutcome want = plain_hits(*before_enemies, *before_shots);
+      for (int t = 0; t < enemy_pool.slot_count; ++t) {
+        ASSERT_EQ(enemy_pool.hp[t], want.hp[t]) << "enemy " << t;
+        ASSERT_EQ(enemy_pool.state[t], want.enemy_state[t]) << "enemy " << t;
+      }
+      for (int s = 0; s < shot_pool.slot_count; ++s)
+        ASSERT_EQ(shot_pool.state[s], want.shot_state[s]) << "shot " << s;
+      // The log keeps the last 32 scores: the hits and kills in the order they happened.
+      const int kept = want.log.size() < 32 ? (int)want.log.size() : 32;
+      for (int k = 0; k < kept; ++k) {
+        const int logged = PointsLog.entries[(PointsLog.index - kept + k + 32) % 32];
+        ASSERT_EQ(logged, want.log[want.log.size() - kept + k]) << "score " << k << " of " << kept;
+      }
+    }
   }
 }

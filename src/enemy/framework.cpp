@@ -349,6 +349,7 @@ void dying_ground_wreck(const WorldPools& w, int s, int fixed_frame) {
 }
 
 void update_enemies(ObjectPool& e, const WorldPools& all) {
+  const BulletRun run;  // no enemy frees a bullet
   map_spawn_step(e);
   const int n = e.slot_count < ENEMY_SLOTS ? e.slot_count : ENEMY_SLOTS;
   bool contact = GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;

@@ -39,20 +39,21 @@ int arc_aim(int x, int y, int tx, int ty, int radius, int side) {
   return angle_to(x, y, (int)mx, (int)my);
 }
 
-int boxes_overlap(int x1, int y1, int hw1, int hh1, int x2, int y2, int hw2, int hh2) {
-  // 64-bit differences: two far-apart points must not wrap into an overlap.
-  const long long dx = std::llabs((long long)x1 - x2), dy = std::llabs((long long)y1 - y2);
-  const long long w = (long long)((hw1 & 16777215) + (hw2 & 16777215)) * 1024;
-  const long long h = (long long)((hh1 & 16777215) + (hh2 & 16777215)) * 1024;
-  return (dx < w && dy < h) ? 1 : 0;
-}
-
 int first_free_slot(const ObjectPool& pool, int from) {
   const int n = pool.slot_count < POOL_SLOTS ? pool.slot_count : POOL_SLOTS;
-  for (int s = from < 0 ? 0 : from; s < n; ++s)
-    if (pool.state[s] == STATE_FREE) return s;
-  return n;
+  return find_free_state(pool.state, from < 0 ? 0 : from, n);
 }
+
+namespace {
+bool bullet_run = false;
+int bullet_run_first = 0;  // every bullet slot below it was taken when it was last searched
+}  // namespace
+
+BulletRun::BulletRun() {
+  bullet_run = true;
+  bullet_run_first = 0;
+}
+BulletRun::~BulletRun() { bullet_run = false; }
 
 int wall_at(int x, int y) {
   const int layer = ground_layer + 1;
@@ -75,7 +76,8 @@ int fire_bullet(int x, int y, int speed, int angle, int kind, int delay, int ski
   if (!(x > left && x < right)) return -1;
 
   ObjectPool& b = bullet_pool;
-  const int s = first_free_slot(b, 0);
+  const int s = first_free_slot(b, bullet_run ? bullet_run_first : 0);
+  if (bullet_run) bullet_run_first = s < b.slot_count ? s + 1 : s;
   if (s >= b.slot_count) return -1;
   const int a = wrap_angle(angle);
   b.state[s] = STATE_STARTING;

@@ -1,6 +1,8 @@
 // Aiming, hit boxes and walls, and the creator of enemy bullets.
 #pragma once
 
+#include <cstdlib>
+
 #include "world/pools.h"
 
 namespace q4 {
@@ -15,7 +17,13 @@ int angle_diff(int from, int to);
 int arc_aim(int x, int y, int tx, int ty, int radius, int side);
 
 // 1 when the two boxes (centres in position units, half sizes in pixels) overlap.
-int boxes_overlap(int x1, int y1, int hw1, int hh1, int x2, int y2, int hw2, int hh2);
+inline int boxes_overlap(int x1, int y1, int hw1, int hh1, int x2, int y2, int hw2, int hh2) {
+  // 64-bit differences: two far-apart points must not wrap into an overlap.
+  const long long dx = std::llabs((long long)x1 - x2), dy = std::llabs((long long)y1 - y2);
+  const long long w = (long long)((hw1 & 16777215) + (hw2 & 16777215)) * 1024;
+  const long long h = (long long)((hh1 & 16777215) + (hh2 & 16777215)) * 1024;
+  return (dx < w && dy < h) ? 1 : 0;
+}
 // First slot >= from whose state is 0; the slot count when there is none.
 int first_free_slot(const ObjectPool& pool, int from);
 
@@ -31,6 +39,19 @@ int camera_offset_for(int ship_x);
 // the bottom of the screen, outside the visible width around the ship, or with a full pool.
 // Returns the slot otherwise.
 int fire_bullet(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test);
+
+// While one lives, fire_bullet looks for a free bullet slot only above the last one it took
+// (or refused for a full pool). Only for code that never frees a bullet while it lives: the
+// enemies' update is such code (bullets end only in their own update, at a stage's reset and
+// in tests; everything else that clears bullets makes them vanish), so there the first free
+// slot can only move up and the search gives the slot a search from 0 would.
+class BulletRun {
+ public:
+  BulletRun();
+  ~BulletRun();
+  BulletRun(const BulletRun&) = delete;
+  BulletRun& operator=(const BulletRun&) = delete;
+};
 
 constexpr int CANCEL_QUIET_FRAMES = 30;  // chain_timer at or above this silences enemies
 

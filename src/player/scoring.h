@@ -11,8 +11,24 @@ int score_with_factors(int points);
 // Extend sound slot.
 constexpr int SLOT_EXTEND = 8;
 
+// The extra life an award has just earned: the life, its notice and sound.
+void award_extra_life();
+
 // The only way points are awarded: the stage's row of StageScores, the points log, the score
 // and the extra-life progress (one life at most per award, with its notice and sound).
-void add_score(int points, int category);
+// Inline: every hit of every shot awards points.
+inline void add_score(int points, int category) {
+  // A stray row or category must not write outside the table; the points still count.
+  const int row = GameStats[STAGE_INDEX];
+  if (row >= 0 && row < STAGE_SCORE_ROWS && category >= 0 && category < SCORE_CATEGORIES)
+    StageScores[row][category] += points;
+  int& index = PointsLog.index;
+  if (index < 0 || index >= 32) index = 0;
+  PointsLog.entries[index] = points;
+  index = (index + 1) % 32;
+  GameStats[SCORE] += points;
+  GameStats[EXTEND_PROGRESS] += points;
+  if (GameStats[EXTEND_PROGRESS] > GameStats[EXTEND_STEP]) award_extra_life();
+}
 
 }  // namespace q4

@@ -1,5 +1,7 @@
 #include "player/shots.h"
 
+#include <cstdint>
+
 #include "base/globals.h"
 #include "base/mathutil.h"
 #include "base/sound.h"
@@ -283,25 +285,108 @@ bool out_of_bounds(const ObjectPool& p, int s) {
          y < map_top * 1024LL || y > map_bottom * 1024LL + 128 * 1024;
 }
 
-// The shot against every enemy; returns when a non-piercing shot has hit.
+// A hit box as the overlap test reads it: the open span each side of the centre, in position
+// units. Two boxes overlap exactly when both their x spans and their y spans do.
+struct Span {
+  long long x_low, x_high, y_low, y_high;
+};
+Span span_of(int x, int y, int half_w, int half_h) {
+  const long long w = (long long)(half_w & 16777215) * 1024, h = (long long)(half_h & 16777215) * 1024;
+  return Span{x - w, x + w, y - h, y + h};
+}
+bool spans_overlap(const Span& a, const Span& b) {
+  return a.x_low < b.x_high && b.x_low < a.x_high && a.y_low < b.y_high && b.y_low < a.y_high;
+}
+
+// The enemies a shot may hit this update, as bit sets over the enemy slots per coarse column
+// and per coarse row of the field. An enemy's bit is set in every column and row its hit box
+// reaches, so a shot's columns and rows always include every enemy its box overlaps. Enemies
+// do not move, resize or change class or layer while the shots are updated (a hit only changes
+// states, hp and flashes), so the sets and boxes are made once, the first time a shot needs
+// them, and each candidate's state is looked at again when it is met.
+class Targets {
+ public:
+  void forget() { made_ = false; }
+
+  // fn(t) for every enemy whose box overlaps `box` and that could be hit when the targets were
+  // made, in ascending slot order, until fn returns false.
+  template <typename Fn>
+  void each_overlapping(const ObjectPool& e, const Span& box, Fn&& fn) {
+    if (!made_) make(e);
+    const int c0 = column(box.x_low), c1 = column(box.x_high);
+    const int r0 = row(box.y_low), r1 = row(box.y_high);
+    for (int w = 0; w < words_; ++w) {
+      uint64_t across = 0, down = 0;
+      for (int c = c0; c <= c1; ++c) across |= columns_[c][w];
+      if (across == 0) continue;
+      for (int r = r0; r <= r1; ++r) down |= rows_[r][w];
+      for (uint64_t m = across & down; m != 0; m &= m - 1) {
+        const int t = w * 64 + __builtin_ctzll(m);
+        if (spans_overlap(box, boxes_[t]) && !fn(t)) return;
+      }
+    }
+  }
+
+ private:
+  static constexpr int CELLS = 32;
+  static constexpr int CELL_SHIFT = 15;  // 32 pixels
+  static constexpr int WORDS = POOL_SLOTS / 64;
+
+  // x from -512 pixels, y from -64; anything beyond lands in an edge cell.
+  static int cell(long long v) { return v < 0 ? 0 : (v >= CELLS ? CELLS - 1 : (int)v); }
+  static int column(long long x) { return cell((x >> CELL_SHIFT) + 16); }
+  static int row(long long y) { return cell((y >> CELL_SHIFT) + 2); }
+
+  void make(const ObjectPool& e) {
+    made_ = true;
+    const int n = e.slot_count < POOL_SLOTS ? e.slot_count : POOL_SLOTS;
+    words_ = n > 0 ? (n + 63) / 64 : 0;
+    for (int c = 0; c < CELLS; ++c)
+      for (int w = 0; w < words_; ++w) columns_[c][w] = rows_[c][w] = 0;
+    const long long top = map_top * 1024LL;
+    for (int t = 0; t < n; ++t) {
+      if (e.state[t] != STATE_ACTIVE || e.hit_class[t] == 1) continue;
+      if ((long long)e.y[t] + (long long)e.half_h[t] * 1024 <= top) continue;
+      const Span b = boxes_[t] = span_of(e.x[t], e.y[t], e.half_w[t], e.half_h[t]);
+      const uint64_t bit = 1ULL << (t % 64);
+      const int w = t / 64;
+      for (int c = column(b.x_low), last = column(b.x_high); c <= last; ++c) columns_[c][w] |= bit;
+      for (int r = row(b.y_low), last = row(b.y_high); r <= last; ++r) rows_[r][w] |= bit;
+    }
+  }
+
+  bool made_ = false;
+  int words_ = 0;
+  uint64_t columns_[CELLS][WORDS];
+  uint64_t rows_[CELLS][WORDS];
+  Span boxes_[POOL_SLOTS];
+};
+
+Targets targets;
+
+// The shot against every enemy it overlaps, in slot order; returns when a non-piercing shot
+// has hit.
 void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
   ObjectPool& e = all.enemies;
   const bool pierces = shot_pierces(shots.kind[s]);
+  const int sx = shots.x[s], sy = shots.y[s];  // a hit changes neither
   int over_wall = -1;  // looked up once, the first time a ground enemy is met
-  const int n = e.slot_count < POOL_SLOTS ? e.slot_count : POOL_SLOTS;
-  for (int t = 0; t < n; ++t) {
-    if (e.state[t] != STATE_ACTIVE || e.hit_class[t] == 1) continue;
-    if ((long long)e.y[t] + (long long)e.half_h[t] * 1024 <= map_top * 1024LL) continue;
-    if (!boxes_overlap(shots.x[s], shots.y[s], shots.half_w[s], shots.half_h[s], e.x[t], e.y[t],
-                       e.half_w[t], e.half_h[t]))
-      continue;
+  bool valued = false;
+  int value = 0;  // the shot's points with the factors, the same for each of its hits
+  const Span box = span_of(sx, sy, shots.half_w[s], shots.half_h[s]);
+  targets.each_overlapping(e, box, [&](int t) {
+    if (e.state[t] != STATE_ACTIVE) return true;
     if (e.layer[t] < 4) {
-      if (over_wall < 0) over_wall = wall_at(shots.x[s], shots.y[s]);
-      if (over_wall) continue;
+      if (over_wall < 0) over_wall = wall_at(sx, sy);
+      if (over_wall) return true;
     }
     play_effect(SLOT_SHOT_HIT);
-    if (!pierces && random() % 2 == 0) hit_spark(shots.x[s], shots.y[s], 32);
-    add_score(score_with_factors(shots.points[s]), SCORE_SHOOT_IN);
+    if (!pierces && random() % 2 == 0) hit_spark(sx, sy, 32);
+    if (!valued) {
+      value = score_with_factors(shots.points[s]);
+      valued = true;
+    }
+    add_score(value, SCORE_SHOOT_IN);
     if (pierces)
       shots.damage[s] = clamp(1, shots.damage[s] - 1, 1024);
     else if (shots.state[s] != STATE_FREE)
@@ -309,8 +394,8 @@ void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
     e.hp[t] -= shots.damage[s];
     e.flash[t] = 63;
     if (e.hp[t] < 0) destroy_enemy(all, t);
-    if (!pierces) return;
-  }
+    return pierces;
+  });
 }
 
 void vanishing_step(ObjectPool& p, int s) {
@@ -374,6 +459,7 @@ void destroy_enemy(const WorldPools& all, int t) {
 }
 
 void update_shots(ObjectPool& shots, const WorldPools& all) {
+  targets.forget();
   const int n = shots.slot_count < POOL_SLOTS ? shots.slot_count : POOL_SLOTS;
   for (int s = 0; s < n; ++s) {
     if (shots.state[s] == STATE_STARTING) {
