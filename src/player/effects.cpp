@@ -21,28 +21,62 @@ constexpr double RADIANS_PER_STEP = 0.006135;
 bool is_popup(int kind) { return kind >= EFFECT_POPUP && kind <= EFFECT_POPUP_LAST; }
 bool is_notice(int kind) { return kind >= EFFECT_NOTICE && kind <= EFFECT_NOTICE_LAST; }
 
-void play_fragment(ObjectPool& p, int s, int fade) {
-  const int kind = p.kind[s];
-  if (p.reg49[s] < 256) ++p.reg49[s];
-  const int a = wrap_angle(p.angle[s]);
-  p.vx[s] = cos_table[a] * p.speed[s];
-  p.vy[s] = sin_table[a] * p.speed[s];
-  p.x[s] += p.vx[s];
-  p.y[s] += p.vy[s];
-  const EffectKindRow row = effect_kind_row(kind, p.spin[s]);
-  if (kind == 1 || kind == EFFECT_SMOKE)
-    p.draw_angle[s] = 0;  // smoke and the still fragments never turn
-  else if (kind > 1)
-    p.draw_angle[s] = wrap_angle(p.draw_angle[s] + p.reg43[s]);
-  if (row.growth != 0) p.scale[s] = clamp(0, p.scale[s] + row.growth * p.reg49[s], 262140);
-  p.alpha[s] = clamp(0, p.alpha[s] + row.alpha_step * fade, 255);
-  if (++p.anim_timer[s] > row.frame_time) {
-    p.anim_timer[s] = 0;
-    p.anim_frame[s] = (p.anim_frame[s] + 1) % row.frames;
-    ++p.reg47[s];
-    p.speed[s] = clamp(1, p.speed[s] - 1, 65535);
+EffectKindRow kind_row(int kind, int spin) {
+  switch (kind) {
+    case 0: case 1: case 13: return {32, -1, 16, spin + 1, 15};
+    case 2: case 3: return {-8, -1, 6, spin + 2, 30};
+    case 4: return {-8, -1, 6, 4, 30};
+    case 5: return {0, -1, 8, 4, 7};
+    case 6: return {32, -8, 8, 4, 7};
+    case 7: return {0, -1, 4, 2, 30};
+    case 8: return {0, -1, 4, 4, 3};
+    case 9: return {0, 0, 6, 2, 5};
+    case 11: return {0, 0, 6, 4, 5};
+    case 12: return {4, -2, 16, 4, 24};
+    default: return {0, -1, 1, 4, 0};  // never made; gone after a few frames if ever met
   }
-  if (p.reg47[s] > row.life) free_slot(p, s);
+}
+
+// Every word is read before any is written: the fields of one slot lie a multiple of 4 KiB
+// apart, and a read after a write to another field of the slot waits on the write.
+void play_fragment(ObjectPool& p, int s, int fade) {
+  const int kind = p.kind[s], spin = p.spin[s], angle = p.angle[s], reg43 = p.reg43[s];
+  int reg49 = p.reg49[s], speed = p.speed[s], x = p.x[s], y = p.y[s];
+  int draw_angle = p.draw_angle[s], scale = p.scale[s], alpha = p.alpha[s];
+  int timer = p.anim_timer[s], frame = p.anim_frame[s], steps = p.reg47[s];
+
+  if (reg49 < 256) ++reg49;
+  const int a = wrap_angle(angle);
+  const int vx = cos_table[a] * speed, vy = sin_table[a] * speed;
+  x += vx;
+  y += vy;
+  const EffectKindRow row = kind_row(kind, spin);
+  if (kind == 1 || kind == EFFECT_SMOKE)
+    draw_angle = 0;  // smoke and the still fragments never turn
+  else if (kind > 1)
+    draw_angle = wrap_angle(draw_angle + reg43);
+  if (row.growth != 0) scale = clamp(0, scale + row.growth * reg49, 262140);
+  alpha = clamp(0, alpha + row.alpha_step * fade, 255);
+  if (++timer > row.frame_time) {
+    timer = 0;
+    frame = (frame + 1) % row.frames;
+    ++steps;
+    speed = clamp(1, speed - 1, 65535);
+  }
+
+  p.reg49[s] = reg49;
+  p.vx[s] = vx;
+  p.vy[s] = vy;
+  p.x[s] = x;
+  p.y[s] = y;
+  p.draw_angle[s] = draw_angle;
+  p.scale[s] = scale;
+  p.alpha[s] = alpha;
+  p.anim_timer[s] = timer;
+  p.anim_frame[s] = frame;
+  p.reg47[s] = steps;
+  p.speed[s] = speed;
+  if (steps > row.life) free_slot(p, s);
 }
 
 // Pop-ups and notices hold still, then drift right ever faster while fading.
@@ -66,21 +100,7 @@ int screen_y(int y) { return shake_y / 1024 + y / 1024; }
 
 }  // namespace
 
-EffectKindRow effect_kind_row(int kind, int spin) {
-  switch (kind) {
-    case 0: case 1: case 13: return {32, -1, 16, spin + 1, 15};
-    case 2: case 3: return {-8, -1, 6, spin + 2, 30};
-    case 4: return {-8, -1, 6, 4, 30};
-    case 5: return {0, -1, 8, 4, 7};
-    case 6: return {32, -8, 8, 4, 7};
-    case 7: return {0, -1, 4, 2, 30};
-    case 8: return {0, -1, 4, 4, 3};
-    case 9: return {0, 0, 6, 2, 5};
-    case 11: return {0, 0, 6, 4, 5};
-    case 12: return {4, -2, 16, 4, 24};
-    default: return {0, -1, 1, 4, 0};  // never made; gone after a few frames if ever met
-  }
-}
+EffectKindRow effect_kind_row(int kind, int spin) { return kind_row(kind, spin); }
 
 void update_effects(ObjectPool& p) {
   const int fade = config_options[OPT_EFFECTS] == 1 ? 1 : PLAIN_FADE_FACTOR;
