@@ -1,6 +1,7 @@
 #include "player/shots.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/globals.h"
 #include "base/mathutil.h"
@@ -315,11 +316,12 @@ class Targets {
     if (!made_) make(e);
     const int c0 = column(box.x_low), c1 = column(box.x_high);
     const int r0 = row(box.y_low), r1 = row(box.y_high);
-    for (int w = 0; w < words_; ++w) {
+    for (uint32_t left = used_; left != 0; left &= left - 1) {
+      const int w = __builtin_ctz(left);
       uint64_t across = 0, down = 0;
-      for (int c = c0; c <= c1; ++c) across |= columns_[c][w];
+      for (int c = c0; c <= c1; ++c) across |= columns_[w][c];
       if (across == 0) continue;
-      for (int r = r0; r <= r1; ++r) down |= rows_[r][w];
+      for (int r = r0; r <= r1; ++r) down |= rows_[w][r];
       for (uint64_t m = across & down; m != 0; m &= m - 1) {
         const int t = w * 64 + __builtin_ctzll(m);
         if (spans_overlap(box, boxes_[t]) && !fn(t)) return;
@@ -340,9 +342,10 @@ class Targets {
   void make(const ObjectPool& e) {
     made_ = true;
     const int n = e.slot_count < POOL_SLOTS ? e.slot_count : POOL_SLOTS;
-    words_ = n > 0 ? (n + 63) / 64 : 0;
-    for (int c = 0; c < CELLS; ++c)
-      for (int w = 0; w < words_; ++w) columns_[c][w] = rows_[c][w] = 0;
+    const int words = n > 0 ? (n + 63) / 64 : 0;
+    std::memset(columns_, 0, sizeof columns_[0] * words);
+    std::memset(rows_, 0, sizeof rows_[0] * words);
+    used_ = 0;
     const long long top = map_top * 1024LL;
     for (int t = 0; t < n; ++t) {
       if (e.state[t] != STATE_ACTIVE || e.hit_class[t] == 1) continue;
@@ -350,15 +353,16 @@ class Targets {
       const Span b = boxes_[t] = span_of(e.x[t], e.y[t], e.half_w[t], e.half_h[t]);
       const uint64_t bit = 1ULL << (t % 64);
       const int w = t / 64;
-      for (int c = column(b.x_low), last = column(b.x_high); c <= last; ++c) columns_[c][w] |= bit;
-      for (int r = row(b.y_low), last = row(b.y_high); r <= last; ++r) rows_[r][w] |= bit;
+      used_ |= 1u << w;
+      for (int c = column(b.x_low), last = column(b.x_high); c <= last; ++c) columns_[w][c] |= bit;
+      for (int r = row(b.y_low), last = row(b.y_high); r <= last; ++r) rows_[w][r] |= bit;
     }
   }
 
   bool made_ = false;
-  int words_ = 0;
-  uint64_t columns_[CELLS][WORDS];
-  uint64_t rows_[CELLS][WORDS];
+  uint32_t used_ = 0;  // the words (64 slots each) holding any target
+  uint64_t columns_[WORDS][CELLS];
+  uint64_t rows_[WORDS][CELLS];
   Span boxes_[POOL_SLOTS];
 };
 
@@ -466,8 +470,9 @@ void update_shots(ObjectPool& shots, const WorldPools& all) {
       kind_step(shots, s, all.player);
       shots.points[s] -= 1;
       if (shots.points[s] < 0) shots.points[s] = 1;
-      shots.x[s] += shots.vx[s];
-      shots.y[s] += shots.vy[s];
+      const int x = shots.x[s] + shots.vx[s], y = shots.y[s] + shots.vy[s];  // reads first
+      shots.x[s] = x;
+      shots.y[s] = y;
       // A shot freed at the edge still meets what it flew into on its last frame.
       const bool tests = shots.state[s] == STATE_STARTING;
       if (out_of_bounds(shots, s)) shots.state[s] = STATE_FREE;
