@@ -283,15 +283,20 @@ void update_bullets(ObjectPool& b, const WorldPools& all) {
       if (b.age[s] < 0) b.state[s] = STATE_ACTIVE;
     }
     if (b.state[s] == STATE_ACTIVE) {
-      b.anim_timer[s] += 1;
-      if (b.anim_timer[s] > 2) {
-        b.anim_frame[s] += 1;
-        b.anim_timer[s] = 0;
+      // Words read before any is written: a slot's fields lie 4 KiB apart, and a read just
+      // after a write to another of them waits for it.
+      int timer = b.anim_timer[s] + 1, frame = b.anim_frame[s];
+      if (timer > 2) {
+        frame += 1;
+        timer = 0;
       }
-      if (b.anim_frame[s] > 4) b.anim_frame[s] = 1;
+      if (frame > 4) frame = 1;
+      b.anim_timer[s] = timer;
+      b.anim_frame[s] = frame;
       kind_step(b, s, all.player);
-      b.x[s] += b.vx[s];
-      b.y[s] += b.vy[s];
+      const int x = b.x[s] + b.vx[s], y = b.y[s] + b.vy[s];
+      b.x[s] = x;
+      b.y[s] = y;
       // A bullet leaving the field is freed, but it still passes the ship this frame.
       if (out_of_bounds(b, s)) b.state[s] = STATE_FREE;
       ship_tests(b, s, all);

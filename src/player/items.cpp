@@ -248,9 +248,10 @@ void update_items(ObjectPool& items, const WorldPools& all) {
       if (homing && items.state[s] == STATE_ACTIVE && items.kind[s] != ITEM_GOLD)
         pull_toward_ship(items, s, player, 16);
     }
-    items.x[s] += items.vx[s];
-    items.y[s] += items.vy[s];
-    if (items.y[s] > fall_line) {
+    const int x = items.x[s] + items.vx[s], y = items.y[s] + items.vy[s];  // reads first
+    items.x[s] = x;
+    items.y[s] = y;
+    if (y > fall_line) {
       if (items.kind[s] == ITEM_MEDAL && items.state[s] == STATE_ACTIVE) GameStats[MEDAL_LEVEL] = 0;
       free_slot(items, s);
       continue;
