@@ -167,3 +167,36 @@ TEST_F(PoolTest, FreeSlotSearchFindsTheFirstFreeStateInRange) {
   EXPECT_EQ(allocate_slot(p, STATE_ACTIVE, 34), 37);
   EXPECT_EQ(allocate_slot(p, STATE_ACTIVE), -1);
 }
+
+// The walks step from live slot to live slot; the step must land on the next slot that is not
+// free, however far, whatever its state, and never beyond the end.
+TEST_F(PoolTest, LiveSlotStepFindsTheNextSlotInUse) {
+  ObjectPool& p = bullet_pool;
+  auto brute = [&](int first, int end) {
+    for (int s = first; s < end; ++s)
+      if (p.state[s] != STATE_FREE) return s;
+    return end;
+  };
+  const int32_t live[] = {STATE_STARTING, STATE_ACTIVE, STATE_DYING, STATE_HIDDEN, -7, 1 << 30};
+  EXPECT_EQ(find_live_state(p.state, 0, POOL_SLOTS), POOL_SLOTS);  // empty
+  for (int one = 0; one < POOL_SLOTS; ++one) {
+    p.state[one] = live[one % 6];
+    for (int first : {0, one - 17, one - 1, one, one + 1})
+      for (int end : {one, one + 1, one + 16, POOL_SLOTS}) {
+        const int f = first < 0 ? 0 : first, e = end > POOL_SLOTS ? POOL_SLOTS : end;
+        ASSERT_EQ(find_live_state(p.state, f, e), brute(f, e)) << "slot " << one;
+      }
+    p.state[one] = STATE_FREE;
+  }
+  // A walk over a scattered pool visits exactly the slots in use, in order.
+  std::vector<int> want, got;
+  for (int s = 0; s < POOL_SLOTS; ++s)
+    if (s % 37 == 5 || (s >= 600 && s < 640) || s == 1023) {
+      p.state[s] = live[s % 6];
+      want.push_back(s);
+    }
+  for (int s = find_live_state(p.state, 0, POOL_SLOTS); s < POOL_SLOTS;
+       s = find_live_state(p.state, s + 1, POOL_SLOTS))
+    got.push_back(s);
+  EXPECT_EQ(got, want);
+}

@@ -354,12 +354,11 @@ void update_enemies(ObjectPool& e, const WorldPools& all) {
   const int n = e.slot_count < ENEMY_SLOTS ? e.slot_count : ENEMY_SLOTS;
   bool contact = GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
   ObjectPool& p = all.player;
-  for (int s = 0; s < n; ++s) {
+  for (int s = find_live_state(e.state, 0, n); s < n; s = find_live_state(e.state, s + 1, n)) {
     if (e.state[s] != STATE_FREE && e.flash[s] > 0) e.flash[s] -= 1;
-    if (const Behaviour b = behaviour_for(e.kind[s])) {
-      const int st = e.state[s];
-      if (st == STATE_STARTING || st == STATE_ACTIVE || st == STATE_DYING) b(all, s);
-    }
+    const int st = e.state[s];
+    if (st == STATE_STARTING || st == STATE_ACTIVE || st == STATE_DYING)
+      if (const Behaviour b = behaviour_for(e.kind[s])) b(all, s);
     if (!contact || e.state[s] != STATE_ACTIVE || e.hit_class[s] < 9) continue;
     const long long dx = (long long)e.x[s] - p.x[0], dy = (long long)e.y[s] - p.y[0];
     const long long rx = (long long)(p.half_w[0] + e.half_w[s]) * PX;

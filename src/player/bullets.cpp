@@ -276,7 +276,7 @@ void vanishing_step(ObjectPool& b, int s, const WorldPools& all) {
 
 void update_bullets(ObjectPool& b, const WorldPools& all) {
   const int n = b.slot_count < POOL_SLOTS ? b.slot_count : POOL_SLOTS;
-  for (int s = 0; s < n; ++s) {
+  for (int s = find_live_state(b.state, 0, n); s < n; s = find_live_state(b.state, s + 1, n)) {
     if (b.state[s] == STATE_STARTING) {
       waiting_setup(b, s);
       b.age[s] -= 1;

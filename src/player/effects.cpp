@@ -105,7 +105,7 @@ EffectKindRow effect_kind_row(int kind, int spin) { return kind_row(kind, spin);
 void update_effects(ObjectPool& p) {
   const int fade = config_options[OPT_EFFECTS] == 1 ? 1 : PLAIN_FADE_FACTOR;
   const int n = p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS;
-  for (int s = 0; s < n; ++s) {
+  for (int s = find_live_state(p.state, 0, n); s < n; s = find_live_state(p.state, s + 1, n)) {
     const int st = p.state[s];
     if (st == STATE_STARTING) {
       if (p.kind[s] == EFFECT_SMOKE) p.scale[s] = 40000;

@@ -241,7 +241,7 @@ void update_items(ObjectPool& items, const WorldPools& all) {
   const bool homing = player.reg20[0] == 1;
   const int fall_line = (map_bottom + 32) * UNIT;
   const int n = end_slot(items);
-  for (int s = 0; s < n; ++s) {
+  for (int s = find_live_state(items.state, 0, n); s < n; s = find_live_state(items.state, s + 1, n)) {
     if (items.state[s] == STATE_FREE) continue;
     if (items.state[s] == STATE_ACTIVE) {
       play_item(items, s, player);

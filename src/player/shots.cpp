@@ -465,7 +465,7 @@ void destroy_enemy(const WorldPools& all, int t) {
 void update_shots(ObjectPool& shots, const WorldPools& all) {
   targets.forget();
   const int n = shots.slot_count < POOL_SLOTS ? shots.slot_count : POOL_SLOTS;
-  for (int s = 0; s < n; ++s) {
+  for (int s = find_live_state(shots.state, 0, n); s < n; s = find_live_state(shots.state, s + 1, n)) {
     if (shots.state[s] == STATE_STARTING) {
       kind_step(shots, s, all.player);
       shots.points[s] -= 1;

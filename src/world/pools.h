@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace q4 {
 
 constexpr int POOL_SLOTS = 1024;
@@ -95,6 +99,29 @@ int allocate_slot(ObjectPool& pool, int start_state = STATE_STARTING, int first 
 // First index in first .. end - 1 whose state word is free; end when there is none. Exact:
 // states are written directly all over the game, so nothing about them is remembered.
 int find_free_state(const int32_t* state, int first, int end);
+// First index in first .. end - 1 whose state word is not free; end when there is none. The
+// per-frame walks step with it: a walk that reads the state of each slot as it reaches it
+// meets the same slots, and mostly empty pools are crossed sixteen slots at a time.
+inline int find_live_state(const int32_t* state, int first, int end) {
+  int s = first;
+  if (s < end && state[s] != STATE_FREE) return s;  // a crowded pool: the very next slot
+#if defined(__SSE2__)
+  const __m128i free_word = _mm_set1_epi32(STATE_FREE);
+  for (; s + 16 <= end; s += 16) {
+    const __m128i* w = reinterpret_cast<const __m128i*>(state + s);
+    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(w), free_word);
+    const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(w + 1), free_word);
+    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(w + 2), free_word);
+    const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(w + 3), free_word);
+    const int free_mask =
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    if (free_mask != 0xFFFF) return s + __builtin_ctz(~(unsigned)free_mask);
+  }
+#endif
+  for (; s < end; ++s)
+    if (state[s] != STATE_FREE) return s;
+  return end;
+}
 inline int allocate_slot_from(ObjectPool& pool, int first, int start_state = STATE_STARTING) {
   return allocate_slot(pool, start_state, first, -1);
 }
