@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include "platform/platform.h"
 #include "platform/platform_internal.h"
 
 namespace q4 {
@@ -20,6 +21,7 @@ void enable(const std::string& root_dir, bool render_pixels) {
   auto& c = plat::core();
   c.headless = true;
   c.headless_render = render_pixels;
+  c.pictures_unwanted = false;
   c.root = root_dir;
   if (!c.root.empty() && c.root.back() != '/') c.root += '/';
   c.installed = false;
@@ -37,12 +39,14 @@ void disable() {
   auto& c = plat::core();
   c.headless = false;
   c.headless_render = false;
+  c.pictures_unwanted = false;
   c.root.clear();
   c.installed = false;
   c.save_dir.clear();
 }
 
 bool active() { return plat::core().headless; }
+void set_pictures_unwanted(bool unwanted) { plat::core().pictures_unwanted = unwanted; }
 
 void set_input(int mask) { plat::core().scripted_mask = mask; }
 void set_key(int scan_code, bool down) {
@@ -65,6 +69,13 @@ void call_frame_hook() {
 }
 
 }  // namespace headless
+
+int PicturesWanted() {
+  const plat::Core& c = plat::core();
+  return c.headless && c.pictures_unwanted && !c.headless_render && !plat::draw_watch.recording
+             ? 0
+             : 1;
+}
 
 namespace plat {
 
