@@ -554,6 +554,25 @@ TEST_P(BatchTest, RunsOfOneTextureBecomeOneBatch) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPixels, BatchTest, ::testing::Bool());
 
+// Pictures are left out only where nothing can see them: no pixels rendered, no log kept.
+TEST(VideoHeadlessTest, PicturesAreUnwantedOnlyWithNothingWatching) {
+  struct Case {
+    bool render_pixels, unwanted, recording;
+    int wanted;
+  } cases[] = {{false, false, false, 1}, {false, true, false, 0}, {false, true, true, 1},
+               {true, true, false, 1}, {true, false, true, 1}};
+  for (const Case& c : cases) {
+    headless::enable("/tmp", c.render_pixels);
+    EXPECT_EQ(PicturesWanted(), 1) << "enable starts with pictures";
+    headless::set_pictures_unwanted(c.unwanted);
+    headless::set_recording(c.recording);
+    EXPECT_EQ(PicturesWanted(), c.wanted) << c.render_pixels << c.unwanted << c.recording;
+    headless::set_recording(false);
+    headless::disable();
+    EXPECT_EQ(PicturesWanted(), 1) << "a window always shows them";
+  }
+}
+
 TEST(VideoHeadlessTest, SpritesLoadAndDrawCallsCountWithoutARenderer) {
   char tmpl[] = "/tmp/q4videoXXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

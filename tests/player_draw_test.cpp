@@ -514,6 +514,69 @@ TEST_F(DrawStageTest, EnemyOverlaysFollowTheOptionsAndTheHitRule) {
   }
 }
 
+// A replay check leaves the pictures out; the camera and the bar cuts (sprite slots the game
+// loads into later) must come out as a drawn frame leaves them, and nothing is drawn.
+TEST_F(DrawStageTest, WithoutPicturesTheCameraAndTheCutsAreAsWhenDrawn) {
+  side_panels.gauge_strip = strip("strip.bmp", 114, 16);
+  side_panels.health_strip = strip("health.bmp", 64, 4);
+  ASSERT_GE(side_panels.gauge_strip, 0);
+  ASSERT_GE(side_panels.health_strip, 0);
+  headless::set_recording(false);
+  map_left = -300, map_right = 300, view_width = 400;
+  ObjectPool& e = enemy_pool;
+  struct Frame {
+    int gauge_option, bomb_gauge, graze_gauge, ship_x_px, hurt_enemies;
+  };
+  const Frame frames[] = {{1, 64, 512, 0, 1},  {1, 0, 0, -250, 2}, {1, 127, 1024, 250, 0},
+                          {0, 30, 40, 100, 2}, {1, 3, 0, -40, 3},  {1, 0, 700, 0, 0}};
+  struct Seen {
+    int view_x, camera_offset, free_slot;
+    long sprites;
+    bool operator==(const Seen& o) const {
+      return view_x == o.view_x && camera_offset == o.camera_offset && free_slot == o.free_slot &&
+             sprites == o.sprites;
+    }
+  };
+  auto play = [&](bool pictures) {
+    headless::set_pictures_unwanted(!pictures);
+    EXPECT_EQ(PicturesWanted(), pictures ? 1 : 0);
+    release_gauge_cuts();
+    std::vector<Seen> seen;
+    for (const Frame& f : frames) {
+      for (int s = 0; s < 512; ++s) e.state[s] = STATE_FREE;
+      for (int k = 0; k < f.hurt_enemies; ++k) {
+        const int s = add(e, 7, 10 * k, 100, STATE_ACTIVE);
+        e.flash[s] = 40, e.layer[s] = 2 + k % 3, e.hp[s] = 20 + 30 * k, e.hp_max[s] = 100;
+        e.hit_class[s] = 2;
+      }
+      config_options[OPT_ENEMY_GAUGE] = f.gauge_option;
+      GameStats[BOMB_GAUGE] = f.bomb_gauge;
+      GameStats[GRAZE_GAUGE] = f.graze_gauge;
+      player_pool.x[0] = f.ship_x_px * 1024;
+      view_x = 0;
+      headless::reset_counters();
+      draw_stage();
+      // The slot the next sprite would take shows which slots the cuts hold.
+      const int probe = MakeSubSprite(0, 0, 1, 1, side_panels.gauge_strip);
+      seen.push_back({view_x, camera_offset, probe & 0xFFFFF, headless::counters().sprites});
+      DeleteSprite(probe);
+    }
+    headless::set_pictures_unwanted(false);
+    return seen;
+  };
+  const std::vector<Seen> drawn = play(true), left_out = play(false);
+  ASSERT_EQ(drawn.size(), left_out.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(drawn[i].view_x, left_out[i].view_x) << i;
+    EXPECT_EQ(drawn[i].camera_offset, left_out[i].camera_offset) << i;
+    EXPECT_EQ(drawn[i].free_slot, left_out[i].free_slot) << i;
+    EXPECT_GT(drawn[i].sprites, 0) << i;
+    EXPECT_EQ(left_out[i].sprites, 0) << i;
+  }
+  EXPECT_NE(drawn[0].camera_offset, drawn[1].camera_offset) << "the camera follows the ship";
+  EXPECT_NE(drawn[1].view_x, drawn[2].view_x) << "the view is held at the map's edges";
+}
+
 TEST_F(DrawStageTest, DebugDisplayNeedsTheModeAndTheKey) {
   add(enemy_pool, 0, 0, 100);
   add(enemy_pool, 0, 0, 100);

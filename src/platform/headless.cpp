@@ -1,13 +1,12 @@
 #include "platform/headless.h"
 
+#include "platform/platform.h"
 #include "platform/platform_internal.h"
 
 namespace q4 {
 namespace headless {
 namespace {
 struct Log {
-  Counters counters;
-  bool recording = false;
   std::vector<DrawRecord> records;
   std::vector<std::string> notices;
   std::function<void(long)> hook;
@@ -22,6 +21,7 @@ void enable(const std::string& root_dir, bool render_pixels) {
   auto& c = plat::core();
   c.headless = true;
   c.headless_render = render_pixels;
+  c.pictures_unwanted = false;
   c.root = root_dir;
   if (!c.root.empty() && c.root.back() != '/') c.root += '/';
   c.installed = false;
@@ -31,18 +31,22 @@ void enable(const std::string& root_dir, bool render_pixels) {
   for (bool& k : c.scripted_keys) k = false;
   c.window_closed = false;
   log() = Log{};
+  plat::draw_watch.recording = false;
+  plat::draw_watch.counters = Counters{};
 }
 
 void disable() {
   auto& c = plat::core();
   c.headless = false;
   c.headless_render = false;
+  c.pictures_unwanted = false;
   c.root.clear();
   c.installed = false;
   c.save_dir.clear();
 }
 
 bool active() { return plat::core().headless; }
+void set_pictures_unwanted(bool unwanted) { plat::core().pictures_unwanted = unwanted; }
 
 void set_input(int mask) { plat::core().scripted_mask = mask; }
 void set_key(int scan_code, bool down) {
@@ -51,31 +55,41 @@ void set_key(int scan_code, bool down) {
 void advance_clock(int milliseconds) { plat::core().virtual_ms += milliseconds; }
 void close_window() { plat::core().window_closed = true; }
 
-const Counters& counters() { return log().counters; }
-void reset_counters() { log().counters = Counters{}; }
+const Counters& counters() { return plat::draw_watch.counters; }
+void reset_counters() { plat::draw_watch.counters = Counters{}; }
 
-void set_recording(bool on) { log().recording = on; }
+void set_recording(bool on) { plat::draw_watch.recording = on; }
 std::vector<DrawRecord>& draw_log() { return log().records; }
 std::vector<std::string>& notices() { return log().notices; }
 
 void set_frame_hook(std::function<void(long)> hook) { log().hook = std::move(hook); }
 void call_frame_hook() {
   auto& l = log();
-  if (l.hook) l.hook(l.counters.flips);
+  if (l.hook) l.hook(plat::draw_watch.counters.flips);
 }
 
 }  // namespace headless
 
+int PicturesWanted() {
+  const plat::Core& c = plat::core();
+  return c.headless && c.pictures_unwanted && !c.headless_render && !plat::draw_watch.recording
+             ? 0
+             : 1;
+}
+
 namespace plat {
 
-bool recording() { return headless::log().recording; }
-headless::Counters& mutable_counters() { return headless::log().counters; }
+DrawWatch draw_watch;
+
+bool recording() { return draw_watch.recording; }
+headless::Counters& mutable_counters() { return draw_watch.counters; }
 
 namespace {
 uint64_t frame_signature = 1469598103934665603ull;
 }
 
 void mix_frame_signature(const void* bytes, size_t size) {
+  if (!draw_watch.signing) return;
   const unsigned char* p = (const unsigned char*)bytes;
   uint64_t h = frame_signature;
   for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
@@ -89,28 +103,24 @@ uint64_t take_frame_signature() {
 }
 
 void note_draw(const headless::DrawRecord& r) {
-  // Every field that changes pixels; the text bytes after them.
-  const int64_t fields[] = {r.op, r.handle, r.x, r.y, (int64_t)(r.scale * 65536.0),
-                            (int64_t)(r.angle * 1e6), r.mirror, r.blend, r.blend_param,
-                            r.tint_r, r.tint_g, r.tint_b, r.x2, r.y2, r.colour,
-                            r.edge_colour, r.size, (int64_t)r.text.size()};
-  // A word at a time, turned so that every bit reaches the low end: a frame notes thousands
-  // of draws, and byte by byte the signature cost as much as drawing some of them.
-  uint64_t h = frame_signature;
-  for (int64_t f : fields) {
-    h ^= (uint64_t)f;
-    h = (h << 23 | h >> 41) * 1099511628211ull;
+  count_draw(r.op);
+  if (draw_watch.signing) {
+    // Every field that changes pixels; the text bytes after them.
+    const int64_t fields[] = {r.op, r.handle, r.x, r.y, (int64_t)(r.scale * 65536.0),
+                              (int64_t)(r.angle * 1e6), r.mirror, r.blend, r.blend_param,
+                              r.tint_r, r.tint_g, r.tint_b, r.x2, r.y2, r.colour,
+                              r.edge_colour, r.size, (int64_t)r.text.size()};
+    // A word at a time, turned so that every bit reaches the low end: a frame notes thousands
+    // of draws, and byte by byte the signature cost as much as drawing some of them.
+    uint64_t h = frame_signature;
+    for (int64_t f : fields) {
+      h ^= (uint64_t)f;
+      h = (h << 23 | h >> 41) * 1099511628211ull;
+    }
+    frame_signature = h;
+    mix_frame_signature(r.text.data(), r.text.size());
   }
-  frame_signature = h;
-  mix_frame_signature(r.text.data(), r.text.size());
-  auto& l = headless::log();
-  switch (r.op) {
-    case headless::DrawRecord::Sprite:
-    case headless::DrawRecord::Rotated: ++l.counters.sprites; break;
-    case headless::DrawRecord::Line: ++l.counters.lines; break;
-    case headless::DrawRecord::Text: ++l.counters.texts; break;
-  }
-  if (l.recording) l.records.push_back(r);
+  if (draw_watch.recording) headless::log().records.push_back(r);
 }
 
 }  // namespace plat

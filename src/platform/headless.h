@@ -12,6 +12,9 @@ namespace q4::headless {
 void enable(const std::string& root_dir, bool render_pixels = false);
 void disable();
 bool active();
+// Nobody looks at the frames (a replay check): PicturesWanted answers 0 unless pixels are
+// rendered or draw calls recorded. Off again at enable.
+void set_pictures_unwanted(bool unwanted);
 
 void set_input(int mask);                 // what ReadInputMask answers
 void set_key(int scan_code, bool down);   // what IsKeyDown answers

@@ -16,6 +16,9 @@ int SetWindowResizable(int flag);
 int SetWindowScale(double scale);
 int SetScreenMode(int width, int height, int colour_bits, int refresh_rate);
 int GetVideoMemory(int* total_bytes, int* free_bytes);
+// 0 when nobody will see or record the frames (a headless replay check): drawing that only
+// makes the picture may then be left out. Anything else drawing changes must still be done.
+int PicturesWanted();
 int SetUseArchive(int flag);
 int SetArchiveExtension(const char* ext);
 int SetArchiveKey(const char* key);

@@ -18,6 +18,7 @@ struct Core {
   bool started = false;
   bool headless = false;
   bool headless_render = false;  // headless: draw into an off-screen surface too
+  bool pictures_unwanted = false;  // headless: nobody looks at the frames
   bool window_closed = false;
   std::string root;              // the data root (game folder or installed data), ending '/'
   bool installed = false;        // the root is an installed data folder, not the program's
@@ -65,6 +66,25 @@ const BlendState& blend_state();
 void note_draw(const headless::DrawRecord& record);
 bool recording();
 headless::Counters& mutable_counters();  // clears, flips, batches
+
+// Who needs each draw call in full: the frame signature of a window, the recorded log. A
+// headless run with neither (a replay check) only counts them, without building a record.
+struct DrawWatch {
+  bool signing = false;    // a window compares frame signatures
+  bool recording = false;  // the log keeps every call
+  headless::Counters counters;
+};
+extern DrawWatch draw_watch;
+inline bool note_each_draw() { return draw_watch.signing || draw_watch.recording; }
+inline void count_draw(headless::DrawRecord::Op op) {
+  headless::Counters& c = draw_watch.counters;
+  switch (op) {
+    case headless::DrawRecord::Sprite:
+    case headless::DrawRecord::Rotated: ++c.sprites; break;
+    case headless::DrawRecord::Line: ++c.lines; break;
+    case headless::DrawRecord::Text: ++c.texts; break;
+  }
+}
 
 // What the frame drew, as one number: every draw call and every state change that alters
 // pixels is mixed in. Two frames with the same signature show the same picture, so the

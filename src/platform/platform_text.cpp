@@ -184,20 +184,24 @@ int SetTextSize(int pixels) {
 // The top of the line box is at y.
 int DrawSystemText(int x, int y, const char* text, unsigned colour, unsigned edge_colour) {
   const plat::BlendState& b = plat::blend_state();
-  headless::DrawRecord rec;
-  rec.op = headless::DrawRecord::Text;
-  rec.x = x;
-  rec.y = y;
-  rec.blend = b.mode;
-  rec.blend_param = b.param;
-  rec.tint_r = b.tint_r;
-  rec.tint_g = b.tint_g;
-  rec.tint_b = b.tint_b;
-  rec.text = text ? text : "";
-  rec.colour = colour;
-  rec.edge_colour = edge_colour;
-  rec.size = plat::text().size;
-  plat::note_draw(rec);
+  if (plat::note_each_draw()) {
+    headless::DrawRecord rec;
+    rec.op = headless::DrawRecord::Text;
+    rec.x = x;
+    rec.y = y;
+    rec.blend = b.mode;
+    rec.blend_param = b.param;
+    rec.tint_r = b.tint_r;
+    rec.tint_g = b.tint_g;
+    rec.tint_b = b.tint_b;
+    rec.text = text ? text : "";
+    rec.colour = colour;
+    rec.edge_colour = edge_colour;
+    rec.size = plat::text().size;
+    plat::note_draw(rec);
+  } else {
+    plat::count_draw(headless::DrawRecord::Text);
+  }
 
   SDL_Renderer* r = plat::renderer();
   if (!r || !plat::text().font || !text || !*text) return 0;

@@ -76,6 +76,7 @@ struct Video {
   BlendState blend;
   std::vector<Image*> images;
   std::vector<Sprite> sprites;
+  int first_free = 0;  // every sprite slot below this one is in use
   long long texture_bytes = 0;
   bool software = false;              // sprites go through our rasteriser into offscreen
   std::unique_ptr<raster::Painter> painter;  // ...recorded, drawn when the frame is needed
@@ -201,7 +202,9 @@ void release_image(int index) {
 int new_sprite(int image, SDL_Rect rect) {
   auto& s = v().sprites;
   int index = -1;
-  for (int i = 0; i < (int)s.size(); ++i)
+  // The lowest free slot, as always; the gauges cut a sprite or two every frame, among
+  // thousands of loaded ones.
+  for (int i = v().first_free; i < (int)s.size(); ++i)
     if (s[i].image < 0) {
       index = i;
       break;
@@ -211,6 +214,7 @@ int new_sprite(int image, SDL_Rect rect) {
     s.push_back({});
     index = (int)s.size() - 1;
   }
+  v().first_free = index + 1;
   s[index].image = image;
   s[index].rect = rect;
   s[index].solid = SDL_Rect{0, 0, -1, -1};
@@ -545,6 +549,10 @@ int video_init() {
     video_shutdown();
     return -1;
   }
+  // A new window shows nothing yet; from now on each frame's signature is worked out.
+  s.must_present = true;
+  draw_watch.signing = true;
+  take_frame_signature();
   // The accelerated renderer where there is one; it must also draw into textures.
   SDL_RendererInfo info{};
   s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -620,6 +628,7 @@ void video_shutdown() {
   s.painter.reset();
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
+  draw_watch.signing = false;
   if (s.offscreen) SDL_FreeSurface(s.offscreen);
   s.offscreen = nullptr;
   if (s.video_subsystem) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -766,6 +775,8 @@ int DeleteSprite(int handle, int) {
   int image = sp->image;
   sp->image = -1;
   ++sp->generation;
+  const int index = handle & plat::kIndexMask;
+  if (index < v().first_free) v().first_free = index;
   plat::release_image(image);
   return 0;
 }
@@ -869,7 +880,10 @@ int SetDrawTint(int r, int g, int b) {
 }
 
 int DrawSprite(int x, int y, int handle, int transparent) {
-  plat::note_draw(plat::record_of(headless::DrawRecord::Sprite, handle, x, y));
+  if (plat::note_each_draw())
+    plat::note_draw(plat::record_of(headless::DrawRecord::Sprite, handle, x, y));
+  else
+    plat::count_draw(headless::DrawRecord::Sprite);
   plat::Sprite* sp = plat::sprite_of(handle);
   if (!sp) return -1;
   if (!plat::batch_for(*sp, transparent)) return 0;
@@ -886,11 +900,15 @@ int DrawSprite(int x, int y, int handle, int transparent) {
 
 int DrawSpriteRotated(int cx, int cy, double scale, double angle, int handle, int transparent,
                       int mirror) {
-  auto rec = plat::record_of(headless::DrawRecord::Rotated, handle, cx, cy);
-  rec.scale = scale;
-  rec.angle = angle;
-  rec.mirror = mirror;
-  plat::note_draw(rec);
+  if (plat::note_each_draw()) {
+    auto rec = plat::record_of(headless::DrawRecord::Rotated, handle, cx, cy);
+    rec.scale = scale;
+    rec.angle = angle;
+    rec.mirror = mirror;
+    plat::note_draw(rec);
+  } else {
+    plat::count_draw(headless::DrawRecord::Rotated);
+  }
   plat::Sprite* sp = plat::sprite_of(handle);
   if (!sp) return -1;
   if (!plat::batch_for(*sp, transparent)) return 0;
@@ -921,12 +939,16 @@ int DrawSpriteRotated(int cx, int cy, double scale, double angle, int handle, in
 }
 
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness) {
-  auto rec = plat::record_of(headless::DrawRecord::Line, -1, x1, y1);
-  rec.x2 = x2;
-  rec.y2 = y2;
-  rec.colour = colour;
-  rec.size = thickness;
-  plat::note_draw(rec);
+  if (plat::note_each_draw()) {
+    auto rec = plat::record_of(headless::DrawRecord::Line, -1, x1, y1);
+    rec.x2 = x2;
+    rec.y2 = y2;
+    rec.colour = colour;
+    rec.size = thickness;
+    plat::note_draw(rec);
+  } else {
+    plat::count_draw(headless::DrawRecord::Line);
+  }
   plat::flush_batch();
   plat::mark_drawn();
   SDL_Renderer* r = plat::renderer();

@@ -52,17 +52,22 @@ void draw_enemy(ObjectPool& e, int s, bool may_flash) {
   if (red) SetDrawTint(255, 255, 255);
 }
 
-void draw_enemy_overlays(ObjectPool& e, int s) {
+// Without pictures only the bar cuts are made, the same as with them: they take sprite slots.
+void draw_enemy_overlays(ObjectPool& e, int s, bool pictures) {
   if (e.state[s] != STATE_ACTIVE || e.flash[s] <= OVERLAY_FLASH || e.layer[s] <= 1 ||
       e.hp[s] <= 10 || e.hit_class[s] <= 1)
     return;
   const int sx = object_screen_x(e.x[s]), sy = object_screen_y(e.y[s]);
-  if (config_options[OPT_ENEMY_SCORE] != 0)
+  if (pictures && config_options[OPT_ENEMY_SCORE] != 0)
     draw_number_faded(fonts, sx, sy - 16, score_with_factors(e.points[s]), 5, 255, 255, 3);
   if (config_options[OPT_ENEMY_GAUGE] != 0) {
+    const HealthBar bar = health_bar(e.hp[s], e.hp_max[s]);
+    if (!pictures) {
+      recut(health_bar_cut, bar.width, 4, side_panels.health_strip);
+      return;
+    }
     SetBlendMode(BLEND_ALPHA, 255);
     DrawSprite(sx, sy, side_panels.health_frame, 1);
-    const HealthBar bar = health_bar(e.hp[s], e.hp_max[s]);
     const int cut = recut(health_bar_cut, bar.width, 4, side_panels.health_strip);
     SetDrawTint(bar.r, bar.g, bar.b);
     DrawSprite(sx + 2, sy + 2, cut, 1);
@@ -95,6 +100,12 @@ void draw_icon_row(const int* icons, int count, int phase, int y) {
   const int n = count < MAX_VISIBLE ? count : MAX_VISIBLE;
   for (int j = 0; j < n; ++j)
     DrawSpriteRotated(532 + 12 * j, y, 1.0, 0.0, icons[(j + phase) % 8], 1, 0);
+}
+
+// The gauge bars are cut anew every frame, pictures or not.
+void cut_gauge_bars() {
+  recut(bomb_bar_cut, bomb_gauge_width(GameStats[BOMB_GAUGE]), 16, side_panels.gauge_strip);
+  recut(graze_bar_cut, graze_gauge_width(GameStats[GRAZE_GAUGE]), 16, side_panels.gauge_strip);
 }
 
 void draw_right_panel() {
@@ -246,7 +257,7 @@ void draw_enemies(ObjectPool& e, int pass) {
   for (int s = 0; s < n; ++s)
     if (drawn(e.state[s]) && e.layer[s] == 4) draw_enemy(e, s, true);
   if (config_options[OPT_ENEMY_SCORE] == 0 && config_options[OPT_ENEMY_GAUGE] == 0) return;
-  for (int s = 0; s < n; ++s) draw_enemy_overlays(e, s);
+  for (int s = 0; s < n; ++s) draw_enemy_overlays(e, s, true);
 }
 
 void release_gauge_cuts() {
@@ -258,6 +269,16 @@ void release_gauge_cuts() {
 
 void draw_stage() {
   update_camera();
+  if (!PicturesWanted()) {
+    // Nobody sees the frame: of the drawing only what it changes besides the picture, the
+    // camera above and the bar cuts, in the order the frame makes them.
+    if (config_options[OPT_ENEMY_GAUGE] != 0) {
+      ObjectPool& e = enemy_pool;
+      for (int s = 0; s < pool_end(e); ++s) draw_enemy_overlays(e, s, false);
+    }
+    cut_gauge_bars();
+    return;
+  }
   SetBlendMode(BLEND_ALPHA, 255);
   draw_map_layer(0);
   draw_map_layer(1);

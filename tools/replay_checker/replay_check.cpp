@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "base/globals.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "records/replay.h"
 #include "world/stage_loop.h"
@@ -56,6 +57,8 @@ ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size
     v.reason = "cannot start the platform over the game folder";
     return v;
   }
+  // Only the game's state is judged: its pictures need not be made.
+  headless::set_pictures_unwanted(true);
   std::memcpy(replay_buffer, whole.data(), REPLAY_BYTES);
   reset_for_new_game();
   if (replay_apply_header(replay_buffer) != 0) {
