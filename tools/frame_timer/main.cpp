@@ -4,10 +4,12 @@
 // frame's wait to the end of the next flip, so the step, the drawing and showing the frame,
 // without the wait for the next tick. Prints the worst frame and the 99th percentile, where
 // they are in the replay, the frame that drew the most sprites, the frames over a 60 Hz tick,
-// and whether the playback reproduced the recorded game. --frames writes one line per frame
-// (replay frame, work in ms, sprites drawn).
+// and whether the playback reproduced the recorded game; also the processor time per frame,
+// which a busy machine does not inflate. --frames writes one line per frame (replay frame,
+// work in ms, processor ms, sprites drawn).
 // Exit status: 0 played (and verified, or nothing to verify), 1 the playback differs, 2 not
 // played.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,9 +45,16 @@ int usage() {
 
 struct Frame {
   int replay_frame;
-  double ms;
+  double ms;      // wall time of the work
+  double cpu_ms;  // processor time of the whole process meanwhile (both drawing bands)
   long sprites;
 };
+
+double process_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
+}
 
 }  // namespace
 
@@ -110,14 +119,16 @@ int main(int argc, char** argv) {
   Clock::time_point last = Clock::now();
   long long last_slept = SleptMicroseconds();
   long last_sprites = headless::counters().sprites;
+  double last_cpu = process_cpu_ms();
   headless::set_frame_hook([&](long) {
     const Clock::time_point now = Clock::now();
+    const double cpu = process_cpu_ms();
     const long long slept = SleptMicroseconds();
     const double ms =
         std::chrono::duration<double, std::milli>(now - last).count() - (slept - last_slept) / 1000.0;
     const long sprites = headless::counters().sprites;
-    frames.push_back(Frame{replay_frame - 32, ms, sprites - last_sprites});
-    last = now, last_slept = slept, last_sprites = sprites;
+    frames.push_back(Frame{replay_frame - 32, ms, cpu - last_cpu, sprites - last_sprites});
+    last = now, last_slept = slept, last_sprites = sprites, last_cpu = cpu;
   });
   play_run();
   headless::set_frame_hook(nullptr);
@@ -129,7 +140,8 @@ int main(int argc, char** argv) {
   if (!frames_file.empty()) {
     FILE* out = std::fopen(frames_file.c_str(), "w");
     if (out) {
-      for (const Frame& f : frames) std::fprintf(out, "%d %.3f %ld\n", f.replay_frame, f.ms, f.sprites);
+      for (const Frame& f : frames)
+        std::fprintf(out, "%d %.3f %.3f %ld\n", f.replay_frame, f.ms, f.cpu_ms, f.sprites);
       std::fclose(out);
     }
   }
@@ -139,10 +151,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no frame was played\n", file.c_str());
     return 2;
   }
-  std::vector<double> sorted;
-  for (const Frame& f : frames) sorted.push_back(f.ms);
+  std::vector<double> sorted, sorted_cpu;
+  for (const Frame& f : frames) sorted.push_back(f.ms), sorted_cpu.push_back(f.cpu_ms);
   std::sort(sorted.begin(), sorted.end());
-  auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, (size_t)(q * sorted.size()))]; };
+  std::sort(sorted_cpu.begin(), sorted_cpu.end());
+  auto at = [&](const std::vector<double>& v, double q) {
+    return v[std::min(v.size() - 1, (size_t)(q * v.size()))];
+  };
   const Frame& worst = *std::max_element(
       frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
   const Frame& densest = *std::max_element(
@@ -152,17 +167,20 @@ int main(int argc, char** argv) {
   for (const Frame& f : frames)
     if (std::abs(f.replay_frame - densest.replay_frame) <= 30) dense_worst = std::max(dense_worst, f.ms);
   long over = 0;
-  double total = 0;
-  for (const Frame& f : frames) over += f.ms > 1000.0 / 60, total += f.ms;
+  double total = 0, total_cpu = 0;
+  for (const Frame& f : frames) over += f.ms > 1000.0 / 60, total += f.ms, total_cpu += f.cpu_ms;
 
   std::printf("replay:        %s\n", file.c_str());
   std::printf("frames:        %zu timed\n", frames.size());
   std::printf("work per frame: mean %.2f ms, median %.2f ms, 99th percentile %.2f ms\n",
-              total / frames.size(), at(0.5), at(0.99));
-  std::printf("worst frame:   %.2f ms at replay frame %d (%ld sprites)\n", worst.ms,
-              worst.replay_frame, worst.sprites);
-  std::printf("densest frame: %ld sprites at replay frame %d: %.2f ms (worst within 30 frames: %.2f ms)\n",
-              densest.sprites, densest.replay_frame, densest.ms, dense_worst);
+              total / frames.size(), at(sorted, 0.5), at(sorted, 0.99));
+  // On a busy machine the wall time includes waiting for a processor; this does not.
+  std::printf("cpu per frame: mean %.2f ms, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
+              total_cpu / frames.size(), at(sorted_cpu, 0.5), at(sorted_cpu, 0.99), sorted_cpu.back());
+  std::printf("worst frame:   %.2f ms at replay frame %d (%ld sprites, cpu %.2f ms)\n", worst.ms,
+              worst.replay_frame, worst.sprites, worst.cpu_ms);
+  std::printf("densest frame: %ld sprites at replay frame %d: %.2f ms, cpu %.2f ms (worst within 30 frames: %.2f ms)\n",
+              densest.sprites, densest.replay_frame, densest.ms, densest.cpu_ms, dense_worst);
   std::printf("over 16.7 ms:  %ld frames\n", over);
 
   ReplayCheck check;
