@@ -515,6 +515,46 @@ TEST(RasterTest, WideLoopsDrawTheSamePixelsAsTheBaseline) {
   EXPECT_GT(differing_draws, 500) << "the draws put pixels down";
 }
 
+// The frame is drawn in two bands at once, split wherever the last frame's timing put it: a
+// turned sprite cut by the split must come out exactly as one thread draws it whole.
+TEST(RasterTest, TwoBandsDrawWhatOneThreadDraws) {
+  namespace r = plat::raster;
+  r::Painter painter;
+  if (!painter.helped()) GTEST_SKIP() << "one core: no second band";
+  constexpr int W = 15, H = 11, FW = 96, FH = 80;
+  std::srand(31);
+  auto rnd = [] { return (unsigned)std::rand(); };
+  std::vector<uint32_t> pic(W * H);
+  for (uint32_t& p : pic) {
+    const unsigned a = rnd() % 3 == 0 ? 255 : rnd() & 255;
+    p = a << 24 | (rnd() % 256 * a / 255) << 16 | (rnd() % 256 * a / 255) << 8 | rnd() % 256 * a / 255;
+  }
+  const r::Source src{pic.data(), W, W, H};
+  std::vector<uint32_t> banded(FW * FH, 0xFF000000u), whole = banded;
+  // Rounds of draws crowding the middle rows, where the split falls; the split moves between
+  // rounds as the bands' timing is weighed.
+  for (int round = 0; round < 8; ++round) {
+    for (int i = 0; i < 400; ++i) {
+      const double cx = 10 + rnd() % 76, cy = FH / 2 - 14 + rnd() % 28 + (rnd() % 8) / 8.0;
+      const double scale = 0.6 + (rnd() % 100) / 40.0, angle = (rnd() % 6283) / 1000.0;
+      const bool mirror = rnd() % 2;
+      r::Paint paint;
+      paint.op = i % 5 == 0 ? r::Op::Add : r::Op::Over;
+      paint.mul_a = paint.mul_r = (uint16_t)(i % 3 == 0 ? 160 : 255);
+      const int clip_y1 = i % 7 == 0 ? 30 : 0;  // some clipped from above, inside a band
+      painter.turned({banded.data(), FW, 0, clip_y1, FW, FH}, src, cx, cy, scale, angle, mirror,
+                     paint);
+      r::draw_turned({whole.data(), FW, 0, clip_y1, FW, FH}, src, cx, cy, scale, angle, mirror,
+                     paint);
+    }
+    painter.finish();
+    int differ = 0, first = -1;
+    for (int k = 0; k < FW * FH; ++k)
+      if (banded[k] != whole[k]) differ += 1, first = first < 0 ? k : first;
+    ASSERT_EQ(differ, 0) << "round " << round << ": first at " << first % FW << "," << first / FW;
+  }
+}
+
 class BatchTest : public VideoTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override { start(GetParam()); }

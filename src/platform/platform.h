@@ -28,6 +28,9 @@ int GetMilliseconds();
 int GetLocalDateTime(int* year, int* month, int* day, int* hour, int* minute, int* second);
 // Gives the processor back for a while; 0 is a short nap (headless: the virtual clock moves on).
 void SleepMilliseconds(int milliseconds);
+// Wall time spent in SleepMilliseconds so far, in microseconds (0 headless): what a frame
+// waited, for tools that time the rest of it.
+long long SleptMicroseconds();
 
 // ---- input ----
 // Scan codes the game asks about.

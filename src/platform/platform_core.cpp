@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -162,6 +163,10 @@ int GetMilliseconds() {
       .count();
 }
 
+namespace {
+std::atomic<long long> slept_us{0};
+}  // namespace
+
 // 0 asks for a short nap (a fraction of a millisecond): the end of a frame wait.
 void SleepMilliseconds(int milliseconds) {
   auto& c = core();
@@ -169,11 +174,17 @@ void SleepMilliseconds(int milliseconds) {
     c.virtual_ms += milliseconds > 0 ? milliseconds : 1;
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
   if (milliseconds <= 0)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  slept_us += std::chrono::duration_cast<std::chrono::microseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
 }
+
+long long SleptMicroseconds() { return slept_us.load(std::memory_order_relaxed); }
 
 int GetLocalDateTime(int* year, int* month, int* day, int* hour, int* minute, int* second) {
   std::time_t now = std::time(nullptr);

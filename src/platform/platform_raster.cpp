@@ -447,15 +447,26 @@ void draw_upright(const Target& t, const Source& s, int x, int y, const Paint& p
        x2 - x1, paint);
 }
 
-void draw_turned(const Target& t, const Source& s, double cx, double cy, double scale,
-                 double angle, bool mirror, const Paint& paint) {
-  if (!(scale > 0) || s.w <= 0 || s.h <= 0) return;
+namespace {
+
+// A turned sprite worked out once: its rows, their spans and the row loop that draws them.
+struct Turn {
+  Window win;
+  Box box;  // inside the target's clip
+  Steps st;  // at the box's first row
+  TurnedFn fn;
+};
+
+// False when the sprite can put no pixel inside the target's columns.
+bool plan_turn(const Target& t, const Source& s, double cx, double cy, double scale,
+               double angle, bool mirror, const Paint& paint, Turn* turn) {
+  if (!(scale > 0) || s.w <= 0 || s.h <= 0) return false;
   const double c = std::cos(angle), sn = std::sin(angle);
   // Frame offset from the centre to source coordinates: turn back, unscale, (unmirror).
   double a11 = c / scale, a12 = sn / scale, a21 = -sn / scale, a22 = c / scale;
   if (mirror) a11 = -a11, a12 = -a12;
   const Window win = window_of(s);
-  if (win.x1 >= win.x2 || win.y1 >= win.y2) return;
+  if (win.x1 >= win.x2 || win.y1 >= win.y2) return false;
   // The frame rectangle around the drawn window's corners, a pixel wide of them.
   double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
   for (int corner = 0; corner < 4; ++corner) {
@@ -467,9 +478,11 @@ void draw_turned(const Target& t, const Source& s, double cx, double cy, double 
   }
   const int bx1 = std::max(t.x1, (int)std::max(std::floor(left) - 1, -1e6));
   const int bx2 = std::min(t.x2, (int)std::min(std::ceil(right) + 1, 1e6));
+  // Clipped to the target's rows, not to a drawing band's: the steps start from the first row
+  // the target shows, so both bands cut their rows out of one and the same picture.
   const int by1 = std::max(t.y1, (int)std::max(std::floor(top) - 1, -1e6));
   const int by2 = std::min(t.y2, (int)std::min(std::ceil(bottom) + 1, 1e6));
-  if (bx1 >= bx2 || by1 >= by2) return;
+  if (bx1 >= bx2 || by1 >= by2) return false;
   // Source coordinates in 16.16 fixed point, stepped exactly from pixel to pixel and row to row.
   Steps st;
   st.du = std::llround(a11 * 65536), st.dv = std::llround(a21 * 65536);
@@ -478,7 +491,6 @@ void draw_turned(const Target& t, const Source& s, double cx, double cy, double 
   const double dx = 0.5 - cx, dy = by1 + 0.5 - cy;
   st.u0 = std::llround((s.w * 0.5 + a11 * dx + a12 * dy) * 65536);
   st.v0 = std::llround((s.h * 0.5 + a21 * dx + a22 * dy) * 65536);
-  const Box box{bx1, by1, bx2, by2};
   const bool plain = paint.plain();
   TurnedFn fn;
   switch (paint.op) {
@@ -493,7 +505,33 @@ void draw_turned(const Target& t, const Source& s, double cx, double cy, double 
       fn = plain ? turned_for<Op::Over, true>(s, win, st)
                  : turned_for<Op::Over, false>(s, win, st);
   }
-  fn(t, s, win, box, st, paint);
+  *turn = Turn{win, Box{bx1, by1, bx2, by2}, st, fn};
+  return true;
+}
+
+// The rows y1 <= y < y2 of a planned sprite. Skipping k rows steps the coordinates k rows on
+// (exact in fixed point), so the rows come out as they would in a draw from the top.
+void draw_turn(const Target& t, const Source& s, const Turn& turn, const Paint& paint, int y1,
+               int y2) {
+  Box box = turn.box;
+  Steps st = turn.st;
+  if (y1 > box.y1) {
+    const int64_t k = y1 - box.y1;
+    st.u0 += k * st.du_row, st.v0 += k * st.dv_row;
+    box.y1 = y1;
+  }
+  box.y2 = std::min(box.y2, y2);
+  if (box.y1 >= box.y2) return;
+  turn.fn(t, s, turn.win, box, st, paint);
+}
+
+}  // namespace
+
+void draw_turned(const Target& t, const Source& s, double cx, double cy, double scale,
+                 double angle, bool mirror, const Paint& paint) {
+  Turn turn;
+  if (plan_turn(t, s, cx, cy, scale, angle, mirror, paint, &turn))
+    draw_turn(t, s, turn, paint, t.y1, t.y2);
 }
 
 // ---- recorded drawing in two bands ----
@@ -506,18 +544,24 @@ struct Command {
   Paint paint;
   bool turned, mirror;
   double x, y, scale, angle;
+  int reach_top, reach_bottom;  // turned: no row of it lies outside these
 };
 
 void run(const std::vector<Command>& commands, int band_y1, int band_y2) {
   for (const Command& c : commands) {
-    Target t = c.target;
-    t.y1 = std::max(t.y1, band_y1);
-    t.y2 = std::min(t.y2, band_y2);
-    if (t.y1 >= t.y2) continue;
-    if (c.turned)
-      draw_turned(t, c.source, c.x, c.y, c.scale, c.angle, c.mirror, c.paint);
-    else
+    const int y1 = std::max(c.target.y1, band_y1), y2 = std::min(c.target.y2, band_y2);
+    if (y1 >= y2) continue;
+    if (c.turned) {
+      // Most sprites lie wholly in the other band: passed over before any trigonometry.
+      if (c.reach_bottom <= y1 || c.reach_top >= y2) continue;
+      Turn turn;
+      if (plan_turn(c.target, c.source, c.x, c.y, c.scale, c.angle, c.mirror, c.paint, &turn))
+        draw_turn(c.target, c.source, turn, c.paint, y1, y2);
+    } else {
+      Target t = c.target;
+      t.y1 = y1, t.y2 = y2;
       draw_upright(t, c.source, (int)c.x, (int)c.y, c.paint);
+    }
   }
 }
 
@@ -588,12 +632,25 @@ bool Painter::helped() const { return shared_->helper.joinable(); }
 void Painter::upright(const Target& target, const Source& source, int x, int y,
                       const Paint& paint) {
   shared_->commands.push_back(Command{target, source, paint, false, false, (double)x, (double)y,
-                                      1.0, 0.0});
+                                      1.0, 0.0, 0, 0});
 }
 
 void Painter::turned(const Target& target, const Source& source, double cx, double cy,
                      double scale, double angle, bool mirror, const Paint& paint) {
-  shared_->commands.push_back(Command{target, source, paint, true, mirror, cx, cy, scale, angle});
+  // The turned picture stays within the circle through its window's farthest corner.
+  const Window w = window_of(source);
+  double reach = 0;
+  if (w.x1 < w.x2 && w.y1 < w.y2 && scale > 0 && scale < 1e6) {
+    const double dx = std::max(std::fabs(w.x1 - source.w * 0.5), std::fabs(w.x2 - source.w * 0.5));
+    const double dy = std::max(std::fabs(w.y1 - source.h * 0.5), std::fabs(w.y2 - source.h * 0.5));
+    reach = std::sqrt(dx * dx + dy * dy) * scale;
+  } else if (!(scale < 1e6)) {
+    reach = 1e7;  // left to the drawing to judge
+  }
+  const int top = (int)std::max(std::floor(cy - reach) - 2, -1e7);
+  const int bottom = (int)std::min(std::ceil(cy + reach) + 2, 1e7);
+  shared_->commands.push_back(
+      Command{target, source, paint, true, mirror, cx, cy, scale, angle, top, bottom});
 }
 
 void Painter::finish() {

@@ -567,6 +567,11 @@ int video_init() {
     s.screen = nullptr;
   }
   if (!s.screen) {
+    // The window surface SDL's software renderer draws on would otherwise be put on screen
+    // through an OpenGL texture where there is OpenGL at all, and on Mesa's software
+    // rasteriser that upload and draw cost more than the whole frame's drawing; the X server
+    // takes the surface as it is (shared memory). A hint the player set is kept.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.screen) {
       SDL_GetRendererInfo(s.screen, &info);
