@@ -415,8 +415,11 @@ void start_mixer(Sound& s, Voice& v) {
     // The silence only keeps the time: a loop plays on for ever and the effect goes round.
     Stream& st = *v.stream;
     stream_close(st);
-    st.frame = (long long)(off / 4);
+    st.frame = first == s.pcm ? 0 : (long long)(off / 4);  // where the stand-in starts
     st.loop = v.loop;
+    // Opened (and moved to the start) here rather than in the mixer's callback, which must
+    // keep up with the device.
+    if (stream_open(st) && st.frame > 0 && ov_pcm_seek(&st.vf, st.frame) == 0) st.decoded = st.frame;
     if (Mix_RegisterEffect(v.channel, stream_effect, stream_done, &st) == 0) return;
     if (Mix_PlayChannel(v.channel, first, v.loop ? -1 : 0) < 0) Mix_UnregisterAllEffects(v.channel);
     return;
