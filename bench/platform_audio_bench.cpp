@@ -68,6 +68,26 @@ BENCHMARK(BM_LoadOgg2min_Compressed_NoDevice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOgg2min_Compressed_Mixer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOgg2min_Decoded_Mixer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What starting the music costs the frame: the load and the first play. A streamed track opens
+// its decoder here; a decoded one would only queue its decode.
+void BM_LoadAndPlayOgg2min_Mixer(benchmark::State& state) {
+  Mixer mixer(true);
+  if (!q4::plat::audio_stats().device || !std::filesystem::exists(track())) {
+    state.SkipWithError("no dummy audio driver or no track");
+    return;
+  }
+  q4::SetSoundLoadMode(2);
+  for (auto _ : state) {
+    int h = q4::LoadSound(track().c_str(), 3, -1);
+    q4::PlaySoundHandle(h, q4::PLAY_LOOP, 1);
+    state.PauseTiming();
+    q4::DeleteSound(h);
+    q4::plat::audio_wait_decodes();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadAndPlayOgg2min_Mixer)->Unit(benchmark::kMillisecond);
+
 // The background decode itself: load compressed, then wait for the worker.
 void BM_BackgroundDecodeOgg2min(benchmark::State& state) {
   Mixer mixer(true);

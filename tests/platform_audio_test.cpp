@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -361,6 +364,124 @@ TEST_F(MixerTest, ALoopHandsOverToItsLoopPartOnTheSameChannel) {
   EXPECT_EQ(IsSoundPlaying(h), 1);
   StopSoundHandle(h);
   EXPECT_EQ(Mix_Playing(ch), 0);
+}
+
+
+// ---- long Ogg Vorbis tracks: streamed, and heard exactly as their whole decode ----
+
+std::mutex g_heard_mu;
+std::vector<int16_t> g_heard;
+void SDLCALL hear(void*, Uint8* stream, int len) {
+  std::lock_guard<std::mutex> lk(g_heard_mu);
+  const int16_t* s = (const int16_t*)stream;
+  g_heard.insert(g_heard.end(), s, s + len / 2);
+}
+
+class StreamTest : public MixerTest {
+ protected:
+  std::vector<int16_t> whole;  // the track decoded whole, as a short sound is
+  std::string file;
+  void SetUp() override {
+    MixerTest::SetUp();
+    if (IsSkipped()) return;
+    file = (dir / "track.ogg").string();
+    // A sweep, so that any sample out of place shows.
+    std::string cmd = "sox -q -n -r 44100 -c 2 '" + file + "' synth 0.3 sine 200-3000 sine 500 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0 || !fs::exists(file)) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    ASSERT_NE(c, nullptr);
+    whole.assign((const int16_t*)c->abuf, (const int16_t*)(c->abuf + c->alen));
+    Mix_FreeChunk(c);
+    {
+      std::lock_guard<std::mutex> lk(g_heard_mu);
+      g_heard.clear();
+    }
+    Mix_SetPostMix(hear, nullptr);
+  }
+  void TearDown() override {
+    Mix_SetPostMix(nullptr, nullptr);
+    MixerTest::TearDown();
+  }
+  // What the mixer put out from the first sound on, once `ms` have passed.
+  std::vector<int16_t> heard_after(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::lock_guard<std::mutex> lk(g_heard_mu);
+    size_t first = 0;
+    while (first < g_heard.size() && g_heard[first] == 0) ++first;
+    return std::vector<int16_t>(g_heard.begin() + (long)(first & ~(size_t)1), g_heard.end());
+  }
+  // The whole decode from its first sound on (samples, both channels).
+  size_t lead() const {
+    size_t first = 0;
+    while (first < whole.size() && whole[first] == 0) ++first;
+    return first & ~(size_t)1;
+  }
+};
+
+TEST_F(StreamTest, APlayIsTheWholeDecodeSampleForSampleAndHoldsOnlyTheFile) {
+  SetSoundLoadMode(2);
+  int h = LoadSound(file.c_str(), 3, -1);
+  ASSERT_GT(h, 0);
+  plat::AudioStats st = plat::audio_stats();
+  EXPECT_EQ(st.pending_decodes, 0);  // nothing to decode ahead
+  EXPECT_EQ(st.bytes, (long long)fs::file_size(file));
+  EXPECT_LT(st.bytes, (long long)whole.size() * 2 / 4);
+  PlaySoundHandle(h, PLAY_ONCE, 1);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (IsSoundPlaying(h) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(IsSoundPlaying(h), 0) << "the play did not end with the track";
+  std::vector<int16_t> heard = heard_after(100);
+  const std::vector<int16_t> want(whole.begin() + (long)lead(), whole.end());
+  ASSERT_GE(heard.size(), want.size());
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), heard.begin()));
+  for (size_t i = want.size(); i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << "after the end, at " << i;
+}
+
+TEST_F(StreamTest, ALoopGoesBackToItsLoopPointEachTime) {
+  SetSoundLoadMode(2);
+  int h = LoadSound(file.c_str(), 1, -1);
+  ASSERT_GT(h, 0);
+  SetSoundLoopPoint(100, h);
+  PlaySoundHandle(h, PLAY_LOOP, 1);
+  std::vector<int16_t> heard = heard_after(800);  // the track (0.3 s) and more than two rounds
+  StopSoundHandle(h);
+  const size_t loop_at = 100 * 44100 / 1000 * 2;
+  std::vector<int16_t> want(whole.begin() + (long)lead(), whole.end());
+  for (int round = 0; round < 2; ++round) want.insert(want.end(), whole.begin() + (long)loop_at, whole.end());
+  ASSERT_GE(heard.size(), want.size());
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), heard.begin()));
+}
+
+TEST_F(StreamTest, AfterAStopPlaysFromTopOrGoOnFromWhereItWas) {
+  SetSoundLoadMode(2);
+  int h = LoadSound(file.c_str(), 1, -1);
+  ASSERT_GT(h, 0);
+  const std::vector<int16_t> want(whole.begin() + (long)lead(), whole.end());
+  for (int from_top : {1, 0}) {
+    SCOPED_TRACE(from_top);
+    PlaySoundHandle(h, PLAY_ONCE, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    StopSoundHandle(h);
+    {
+      std::lock_guard<std::mutex> lk(g_heard_mu);
+      g_heard.clear();
+    }
+    PlaySoundHandle(h, PLAY_ONCE, from_top);
+    std::vector<int16_t> heard = heard_after(500);
+    ASSERT_GT(heard.size(), 256u);
+    // Where in the track the play began: the start, or a part way in.
+    size_t at = 0;
+    while (at + 256 <= want.size() && !std::equal(heard.begin(), heard.begin() + 256, want.begin() + (long)at))
+      at += 2;
+    ASSERT_LE(at + 256, want.size()) << "what was heard is not the track";
+    if (from_top) EXPECT_EQ(at, 0u);
+    else EXPECT_GT(at, 0u);
+    const size_t n = want.size() - at;
+    ASSERT_GE(heard.size(), n);
+    EXPECT_TRUE(std::equal(want.begin() + (long)at, want.end(), heard.begin()));
+  }
 }
 
 }  // namespace

@@ -8,11 +8,18 @@
 // Compressed sounds (load mode 2) keep their file bytes and are decoded by a worker thread, so
 // loading a two-minute track costs a file read; a play that comes before its decode is
 // finished starts as soon as the decode is done, without stalling the frame.
+//
+// Ogg Vorbis tracks already at the mixer's rate and layout (the music) are not decoded whole:
+// a two-minute track is 20 MB of samples. Their channel plays a chunk of silence of the track's
+// length that costs no memory (a read-only zero mapping), and an effect on the channel fills
+// it with the track, decoded as it plays. Lengths, offsets, loops and volume stay the mixer's.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <array>
@@ -50,6 +57,20 @@ struct Decode {
   bool done = false;
 };
 
+// A voice's decoder of a streamed track. Once its channel plays, it is touched only under the
+// mixer's lock (the effect and its end callback).
+struct Stream {
+  const std::vector<unsigned char>* file = nullptr;
+  size_t read_at = 0;  // of the decoder's reads in file
+  OggVorbis_File vf{};
+  bool open = false;
+  long long frame = 0;    // next frame of the track to write
+  long long decoded = 0;  // where the decoder stands
+  bool loop = false;
+  const std::atomic<long long>* loop_frame = nullptr;
+  long long frames = 0;   // of the whole track
+};
+
 struct Voice {  // one playback buffer
   int channel = -1;      // mixer channel, -1 without a device
   bool active = false;   // started and not stopped since
@@ -59,6 +80,7 @@ struct Voice {  // one playback buffer
   int offset_ms = 0;     // where in the sound it started
   int resume_ms = 0;     // where a stop left it, for a play that is not from the top
   Mix_Chunk view{};      // the sound from offset_ms on; touched only while the channel is halted
+  std::unique_ptr<Stream> stream;  // streamed tracks only
 };
 
 struct Sound {
@@ -72,6 +94,11 @@ struct Sound {
   // Views of the loop part; the mixer may still read an old one, so they live as long as the sound.
   std::vector<std::unique_ptr<Mix_Chunk>> loop_views;
   Mix_Chunk* loop_view = nullptr;
+  // Streamed tracks: the file, their length in frames, where loops go back to; pcm is silence.
+  std::vector<unsigned char> file;
+  bool streamed = false;
+  long long frames = 0;
+  std::atomic<long long> loop_frame{0};
 };
 
 struct Audio {
@@ -80,6 +107,8 @@ struct Audio {
   int load_mode = 0;
   int rate = kMixRate;
   int frame_bytes = 4;
+  Uint16 format = AUDIO_S16SYS;
+  int channel_count = 2;
   int next_handle = kHandleBase;  // handles are never reused, even across restarts
   std::map<int, std::unique_ptr<Sound>> sounds;
   std::vector<int> free_channels;
@@ -192,6 +221,114 @@ Mix_Chunk* decode_bytes(const std::vector<unsigned char>& bytes) {
   return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
 }
 
+// ---- streamed tracks ----
+
+size_t vf_read(void* out, size_t size, size_t count, void* user) {
+  Stream& st = *(Stream*)user;
+  const size_t n = std::min(size * count, st.file->size() - st.read_at);
+  std::memcpy(out, st.file->data() + st.read_at, n);
+  st.read_at += n;
+  return size ? n / size : 0;
+}
+int vf_seek(void* user, ogg_int64_t offset, int whence) {
+  Stream& st = *(Stream*)user;
+  const long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (long long)st.read_at
+                                                                     : (long long)st.file->size();
+  const long long to = base + offset;
+  if (to < 0 || to > (long long)st.file->size()) return -1;
+  st.read_at = (size_t)to;
+  return 0;
+}
+long vf_tell(void* user) { return (long)((Stream*)user)->read_at; }
+const ov_callbacks kMemoryCallbacks = {vf_read, vf_seek, nullptr, vf_tell};
+
+bool stream_open(Stream& st) {
+  if (st.open) return true;
+  st.read_at = 0;
+  if (ov_open_callbacks(&st, &st.vf, nullptr, 0, kMemoryCallbacks) != 0) return false;
+  st.open = true;
+  st.decoded = 0;
+  return true;
+}
+void stream_close(Stream& st) {
+  if (st.open) ov_clear(&st.vf);
+  st.open = false;
+}
+
+// Frames of an Ogg Vorbis file the mixer can take as it is (its rate, 16-bit stereo); 0 when
+// it must be decoded and converted whole.
+long long streamable_frames(const Audio& a, const std::vector<unsigned char>& file) {
+  if (a.format != AUDIO_S16SYS || a.channel_count != 2 || a.frame_bytes != 4) return 0;
+  if (file.size() < 4 || std::memcmp(file.data(), "OggS", 4) != 0) return 0;
+  Stream probe;
+  probe.file = &file;
+  if (!stream_open(probe)) return 0;
+  const vorbis_info* info = ov_info(&probe.vf, -1);
+  long long frames = 0;
+  if (info && info->rate == a.rate && info->channels == 2 && ov_streams(&probe.vf) == 1)
+    frames = std::max<long long>(0, ov_pcm_total(&probe.vf, -1));
+  stream_close(probe);
+  return frames;
+}
+
+// The channel's samples: the track from where the voice stands, round the loop part when it
+// loops; silence past the end of a play that does not.
+void SDLCALL stream_effect(int, void* out, int len, void* user) {
+  Stream& st = *(Stream*)user;
+  char* at = (char*)out;
+  int left = len;
+  constexpr int kBigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN;
+  while (left >= 4) {
+    if (st.frame >= st.frames) {
+      if (!st.loop) break;
+      const long long from = st.loop_frame->load();
+      st.frame = from < st.frames ? from : 0;
+    }
+    if (!st.open && !stream_open(st)) break;
+    if (st.decoded != st.frame) {
+      if (ov_pcm_seek(&st.vf, st.frame) != 0) break;
+      st.decoded = st.frame;
+    }
+    const long long room = (st.frames - st.frame) * 4;
+    int bitstream = 0;
+    const long got = ov_read(&st.vf, at, (int)std::min<long long>(left & ~3, room), kBigEndian, 2,
+                             1, &bitstream);
+    if (got == OV_HOLE) continue;  // a gap in the data: the decoder goes on after it
+    if (got <= 0) {
+      st.frame = st.decoded = st.frames;  // a damaged or short stream ends here
+      if (!st.loop) break;
+      continue;
+    }
+    at += got;
+    left -= (int)got;
+    st.frame += got / 4;
+    st.decoded = st.frame;
+  }
+  if (left > 0) std::memset(at, 0, (size_t)left);
+}
+
+// Leaves the decoder closed once the channel stops: it is opened again at the next play.
+void SDLCALL stream_done(int, void* user) { stream_close(*(Stream*)user); }
+
+// The stand-in the mixer plays: frames x 4 bytes of silence that are never resident.
+Mix_Chunk* silent_chunk(long long frames) {
+  const size_t bytes = (size_t)frames * 4;
+  if (bytes == 0 || bytes > 0x7FFFFFFFu) return nullptr;
+  void* zero = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (zero == MAP_FAILED) return nullptr;
+  auto* chunk = (Mix_Chunk*)SDL_malloc(sizeof(Mix_Chunk));
+  if (!chunk) {
+    munmap(zero, bytes);
+    return nullptr;
+  }
+  *chunk = Mix_Chunk{0, (Uint8*)zero, (Uint32)bytes, MIX_MAX_VOLUME};
+  return chunk;
+}
+void free_silent_chunk(Mix_Chunk* chunk) {
+  munmap(chunk->abuf, chunk->alen);
+  SDL_free(chunk);
+}
+
 Sound* find(int handle) {
   auto& s = audio().sounds;
   auto it = s.find(handle);
@@ -237,6 +374,10 @@ void halt(Voice& v) {
 void update_loop_view(Sound& s) {
   Audio& a = audio();
   if (!s.pcm) return;
+  if (s.streamed) {
+    s.loop_frame.store(byte_offset(a, s.pcm, s.loop_ms < s.length_ms ? s.loop_ms : 0) / 4);
+    return;
+  }
   Mix_Chunk* old = s.loop_view;
   const size_t off = byte_offset(a, s.pcm, s.loop_ms < s.length_ms ? s.loop_ms : 0);
   if (off == 0) {
@@ -270,6 +411,19 @@ void start_mixer(Sound& s, Voice& v) {
     first = &v.view;
   }
   Mix_Volume(v.channel, mix_volume(s.volume));
+  if (s.streamed) {
+    // The silence only keeps the time: a loop plays on for ever and the effect goes round.
+    Stream& st = *v.stream;
+    stream_close(st);
+    st.frame = first == s.pcm ? 0 : (long long)(off / 4);  // where the stand-in starts
+    st.loop = v.loop;
+    // Opened (and moved to the start) here rather than in the mixer's callback, which must
+    // keep up with the device.
+    if (stream_open(st) && st.frame > 0 && ov_pcm_seek(&st.vf, st.frame) == 0) st.decoded = st.frame;
+    if (Mix_RegisterEffect(v.channel, stream_effect, stream_done, &st) == 0) return;
+    if (Mix_PlayChannel(v.channel, first, v.loop ? -1 : 0) < 0) Mix_UnregisterAllEffects(v.channel);
+    return;
+  }
   if (v.loop) g_chain[v.channel].store(s.loop_view);
   if (Mix_PlayChannel(v.channel, first, 0) < 0) g_chain[v.channel].store(nullptr);
 }
@@ -372,7 +526,13 @@ void release(Sound& s) {
     s.decode->cancelled = true;
     s.decode.reset();
   }
-  if (s.pcm) Mix_FreeChunk(s.pcm);
+  if (s.pcm && s.streamed) {
+    for (Voice& v : s.voices)
+      if (v.stream) stream_close(*v.stream);
+    free_silent_chunk(s.pcm);
+  } else if (s.pcm) {
+    Mix_FreeChunk(s.pcm);
+  }
   s.pcm = nullptr;
 }
 
@@ -402,6 +562,8 @@ int audio_init() {
   Mix_QuerySpec(&rate, &format, &channels);
   a.rate = rate > 0 ? rate : kMixRate;
   a.frame_bytes = std::max(1, SDL_AUDIO_BITSIZE(format) / 8 * channels);
+  a.format = format;
+  a.channel_count = channels;
   a.channels = Mix_AllocateChannels(0);
   a.free_channels.clear();
   for (auto& c : g_chain) c.store(nullptr);
@@ -443,7 +605,8 @@ AudioStats audio_stats() {
   st.sounds = (int)a.sounds.size();
   for (auto& [handle, s] : a.sounds) {
     for (const Voice& v : s->voices) st.channels += v.channel >= 0;
-    if (s->pcm) st.bytes += s->pcm->alen;
+    if (s->streamed) st.bytes += (long long)s->file.size();
+    else if (s->pcm) st.bytes += s->pcm->alen;
     if (s->decode) {
       st.bytes += (long long)s->decode->bytes.size();
       ++st.pending_decodes;
@@ -484,7 +647,21 @@ int LoadSound(const char* file, int buffers, int) {
   s->voices.resize((size_t)std::clamp(buffers, 1, plat::kMaxBuffers));
   std::lock_guard<std::mutex> lk(a.mu);
   const int handle = a.next_handle;
-  if (a.device) {
+  const long long stream_frames = a.device ? plat::streamable_frames(a, bytes) : 0;
+  Mix_Chunk* silence = stream_frames > 0 ? plat::silent_chunk(stream_frames) : nullptr;
+  if (silence) {
+    s->streamed = true;
+    s->frames = stream_frames;
+    s->file = std::move(bytes);
+    for (plat::Voice& v : s->voices) {
+      v.stream = std::make_unique<plat::Stream>();
+      v.stream->file = &s->file;
+      v.stream->frames = stream_frames;
+      v.stream->loop_frame = &s->loop_frame;
+    }
+    plat::install(*s, silence);
+    plat::reserve_channels(*s);
+  } else if (a.device) {
     if (a.load_mode == 0) {
       s->pcm = plat::decode_bytes(bytes);
       if (!s->pcm) {

@@ -5,6 +5,9 @@
 // the back buffer is a 640 x 480 surface in memory: sprites are blended into it by our own
 // rasteriser (platform_raster.cpp), lines and system text by an SDL software renderer drawing
 // on the same surface, and FlipScreen uploads it once to a streaming texture of the window.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -453,6 +456,22 @@ bool gl_is_software(SDL_Renderer* r, const SDL_RendererInfo& info) {
   return false;
 }
 
+// Whether the machine has a device a hardware OpenGL driver could use: a DRM node (Mesa's
+// drivers, and most others), NVIDIA's own nodes, or WSL's GPU.
+bool graphics_device_present() {
+  if (DIR* dri = opendir("/dev/dri")) {
+    bool found = false;
+    while (const dirent* e = readdir(dri))
+      if (std::strncmp(e->d_name, "card", 4) == 0 || std::strncmp(e->d_name, "renderD", 7) == 0)
+        found = true;
+    closedir(dri);
+    if (found) return true;
+  }
+  for (const char* node : {"/dev/nvidiactl", "/dev/nvidia0", "/dev/dxg"})
+    if (access(node, F_OK) == 0) return true;
+  return false;
+}
+
 void destroy_all_textures() {
   for (Image* img : v().images)
     if (img) destroy_textures(img);
@@ -555,7 +574,11 @@ int video_init() {
   take_frame_signature();
   // The accelerated renderer where there is one; it must also draw into textures.
   SDL_RendererInfo info{};
-  s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  // Without a card on X, OpenGL could only be Mesa's software rasteriser, which step 2 below
+  // drops anyway: not loading it at all keeps Mesa and LLVM (some 90 MB) out of memory.
+  if (!(x11 && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !graphics_device_present()))
+    s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (s.screen && (SDL_GetRendererInfo(s.screen, &info) != 0 ||
                    !(info.flags & SDL_RENDERER_TARGETTEXTURE))) {
     SDL_DestroyRenderer(s.screen);
@@ -567,11 +590,12 @@ int video_init() {
     s.screen = nullptr;
   }
   if (!s.screen) {
-    // The window surface SDL's software renderer draws on would otherwise be put on screen
-    // through an OpenGL texture where there is OpenGL at all, and on Mesa's software
-    // rasteriser that upload and draw cost more than the whole frame's drawing; the X server
-    // takes the surface as it is (shared memory). A hint the player set is kept.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would put the software renderer's window surface on screen through an OpenGL
+    // texture wherever OpenGL exists: on Mesa's software rasteriser that upload cost more than
+    // the frame's drawing and loaded Mesa after all. The X server takes the pixels as they are.
+    // A setting the player made is kept.
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s.screen = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.screen) {
       SDL_GetRendererInfo(s.screen, &info);
