@@ -282,16 +282,17 @@ TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
             std::string::npos) << a.body;
   EXPECT_TRUE(live.server.store().replays(header.category).empty());
   EXPECT_EQ(get(live.base()).status, 200);
-  // The same verifier judges the next replay. (A sanitizer build plays it too slowly for the
-  // one-second cap: then the verdict is the cap's.)
+  // The same verifier judges the next replay. (A sanitizer build may play it too slowly for
+  // the one-second cap, depending on the machine: then the verdict is the cap's.)
   a = post(live.base() + "replay", replay);
 #if defined(__SANITIZE_ADDRESS__) || Q4_TEST_ADDRESS_SANITIZER
-  EXPECT_EQ(a.status, 422) << a.body;
-  EXPECT_NE(a.body.find("more than 1 s of CPU"), std::string::npos) << a.body;
-#else
+  if (a.status == 422) {
+    EXPECT_NE(a.body.find("more than 1 s of CPU"), std::string::npos) << a.body;
+    return;
+  }
+#endif
   EXPECT_EQ(a.status, 200) << a.body;
   EXPECT_EQ(live.server.store().replays(header.category).size(), 1u);
-#endif
 }
 
 TEST(RankingPage, NamesAreShownAsTextWhateverTheyHold) {
