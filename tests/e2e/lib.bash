@@ -42,21 +42,32 @@ game_report() {
 
 # wait_window NAME [seconds] -> prints the window id. One xdotool waits (a single X connection
 # polling twice a second) rather than a new one every few milliseconds: a burst of connections
-# is what a busy X server refuses now and then. Gives up early when the game has ended.
+# is what a busy X server refuses now and then. A search that ends with nothing found while the
+# game still runs (its connection refused, on a server that has just come up) is started again
+# until the time is up. Gives up early when the game has ended.
 wait_window() {
-  local name=$1 limit=${2:-10} helper id
-  timeout "$limit" xdotool search --sync --onlyvisible --name "$name" >"$WORK/found" 2>/dev/null &
-  helper=$!
-  while kill -0 "$helper" 2>/dev/null; do
-    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
-      kill "$helper" 2>/dev/null || true
-      break
-    fi
-    sleep 0.1
+  local name=$1 limit=${2:-10} helper id="" deadline
+  deadline=$(($(date +%s%N) / 1000000 + limit * 1000))
+  while :; do
+    local left=$((deadline - $(date +%s%N) / 1000000))
+    [ "$left" -gt 0 ] || break
+    timeout "$((left / 1000 + 1))" xdotool search --sync --onlyvisible --name "$name" \
+      >"$WORK/found" 2>>"$WORK/xdotool.err" &
+    helper=$!
+    while kill -0 "$helper" 2>/dev/null; do
+      if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$helper" 2>/dev/null || true
+        break
+      fi
+      sleep 0.1
+    done
+    wait "$helper" 2>/dev/null || true
+    id=$(head -1 "$WORK/found")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then break; fi
+    sleep 0.2
   done
-  wait "$helper" 2>/dev/null || true
-  id=$(head -1 "$WORK/found")
-  [ -n "$id" ] && { echo "$id"; return 0; }
+  [ -s "$WORK/xdotool.err" ] && { echo "--- xdotool said:" >&2; tail -5 "$WORK/xdotool.err" >&2; }
   echo "window '$name' did not appear" >&2
   game_report
   return 1
