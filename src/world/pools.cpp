@@ -63,12 +63,12 @@ void construct_pool(ObjectPool& pool) {
 }
 
 void reset_pool(ObjectPool& pool) {
-  // Fields 0..50 are contiguous, and so are 83..94.
-  std::memset(pool.x, 0, sizeof(SlotWords) * FIELD_LOW_COUNT);
-  std::memset(pool.reg83, 0, sizeof(SlotWords) * FIELD_HIGH_COUNT);
+  // Fields 0..50 are contiguous, and so are 83..94 (gaps included, which stay zero).
+  std::memset(&pool.x, 0, sizeof(SlotWords) * FIELD_LOW_COUNT);
+  std::memset(&pool.reg83, 0, sizeof(SlotWords) * FIELD_HIGH_COUNT);
   std::memset(pool.x_history, 0, sizeof pool.x_history);
   std::memset(pool.y_history, 0, sizeof pool.y_history);
-  std::memset(pool.extra, 0, sizeof pool.extra);
+  std::memset(&pool.extra, 0, sizeof pool.extra);
   pool.group_counter = 0;
   pool.history_index = 0;
 }

@@ -20,7 +20,21 @@ constexpr int HISTORY_LENGTH = 128;
 enum ObjectState : int32_t { STATE_FREE = 0, STATE_STARTING = 1, STATE_ACTIVE = 2, STATE_DYING = 3,
                              STATE_HIDDEN = 4 };
 
-using SlotWords = int32_t[POOL_SLOTS];
+// One field of every slot. A cache line of gap follows each field: without it a slot's
+// fields lie exactly 4 KiB apart, all fall in the same set of the first-level cache, and a
+// step that touches a dozen fields of a slot evicts its own lines.
+struct SlotWords {
+  int32_t at[POOL_SLOTS];
+  int32_t gap[64 / sizeof(int32_t)];
+
+  template <typename I>
+  int32_t& operator[](I s) { return at[s]; }
+  template <typename I>
+  const int32_t& operator[](I s) const { return at[s]; }
+  operator int32_t*() { return at; }
+  operator const int32_t*() const { return at; }
+};
+constexpr int FIELD_BYTES = (int)sizeof(int32_t) * POOL_SLOTS;  // what a field holds, gap left out
 
 struct ObjectPool {
   // Fields 0..50.

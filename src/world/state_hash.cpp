@@ -27,14 +27,16 @@ struct Hasher {
 };
 
 void hash_pool(Hasher& h, const ObjectPool& p) {
-  // Each run of fields is contiguous int32 arrays: no padding can reach the hash.
-  h.bytes(p.x, sizeof(SlotWords) * FIELD_LOW_COUNT);
+  // Field by field, the gaps between them left out: the digest is the one of the fields laid
+  // end to end.
+  for (int n = 0; n < FIELD_LOW_COUNT; ++n) h.bytes(p.field(n), FIELD_BYTES);
   h.bytes(p.children, sizeof p.children);
-  h.bytes(p.reg83, sizeof(SlotWords) * FIELD_HIGH_COUNT);
+  for (int n = FIELD_HIGH_FIRST; n < FIELD_HIGH_FIRST + FIELD_HIGH_COUNT; ++n)
+    h.bytes(p.field(n), FIELD_BYTES);
   h.words(p.slot_count, p.group_counter, p.history_index);
   h.bytes(p.x_history, sizeof p.x_history);
   h.bytes(p.y_history, sizeof p.y_history);
-  h.bytes(p.extra, sizeof p.extra);
+  h.bytes(p.extra, FIELD_BYTES);
 }
 }  // namespace
 
