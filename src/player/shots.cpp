@@ -295,8 +295,20 @@ Span span_of(int x, int y, int half_w, int half_h) {
   const long long w = (long long)(half_w & 16777215) * 1024, h = (long long)(half_h & 16777215) * 1024;
   return Span{x - w, x + w, y - h, y + h};
 }
-bool spans_overlap(const Span& a, const Span& b) {
-  return a.x_low < b.x_high && b.x_low < a.x_high && a.y_low < b.y_high && b.y_low < a.y_high;
+
+// The same box kept small (half sizes masked as above, in pixels): two open spans overlap
+// exactly when their centres are nearer than their half sizes together. Half the size of a
+// Span, so every target's box stays in the first-level cache.
+struct Box {
+  int32_t x, y, half_w, half_h;
+};
+Box box_of(int x, int y, int half_w, int half_h) {
+  return Box{x, y, half_w & 16777215, half_h & 16777215};
+}
+bool boxes_overlap(const Box& a, const Box& b) {
+  const long long dx = (long long)a.x - b.x, dy = (long long)a.y - b.y;
+  return ((dx < 0 ? -dx : dx) < ((long long)a.half_w + b.half_w) * 1024) &
+         ((dy < 0 ? -dy : dy) < ((long long)a.half_h + b.half_h) * 1024);
 }
 
 // The enemies a shot may hit this update, as bit sets over the enemy slots per coarse column
@@ -312,20 +324,30 @@ class Targets {
   // fn(t) for every enemy whose box overlaps `box` and that could be hit when the targets were
   // made, in ascending slot order, until fn returns false.
   template <typename Fn>
-  void each_overlapping(const ObjectPool& e, const Span& box, Fn&& fn) {
+  void each_overlapping(const ObjectPool& e, const Span& box, const Box& small, Fn&& fn) {
     if (!made_) make(e);
     const int c0 = column(box.x_low), c1 = column(box.x_high);
     const int r0 = row(box.y_low), r1 = row(box.y_high);
     for (uint32_t left = used_; left != 0; left &= left - 1) {
       const int w = __builtin_ctz(left);
-      uint64_t across = 0, down = 0;
-      for (int c = c0; c <= c1; ++c) across |= columns_[w][c];
+      // A cell strictly between the box's first and last is wholly inside the box's span (it
+      // cannot be an edge cell, which also holds everything beyond the field), so an enemy
+      // reaching one overlaps the box on that axis for certain.
+      uint64_t inside_x = 0, inside_y = 0;
+      for (int c = c0 + 1; c < c1; ++c) inside_x |= columns_[w][c];
+      const uint64_t across = inside_x | columns_[w][c0] | columns_[w][c1];
       if (across == 0) continue;
-      for (int r = r0; r <= r1; ++r) down |= rows_[w][r];
-      for (uint64_t m = across & down; m != 0; m &= m - 1) {
-        const int t = w * 64 + __builtin_ctzll(m);
-        if (spans_overlap(box, boxes_[t]) && !fn(t)) return;
+      for (int r = r0 + 1; r < r1; ++r) inside_y |= rows_[w][r];
+      const uint64_t down = inside_y | rows_[w][r0] | rows_[w][r1];
+      const uint64_t candidates = across & down, sure = inside_x & inside_y;
+      // The rest are tested without branches: near a box's edge they overlap or not at random.
+      uint64_t overlapping = sure;
+      for (uint64_t m = candidates & ~sure; m != 0; m &= m - 1) {
+        const int bit = __builtin_ctzll(m);
+        overlapping |= (uint64_t)boxes_overlap(small, boxes_[w * 64 + bit]) << bit;
       }
+      for (uint64_t m = overlapping; m != 0; m &= m - 1)
+        if (!fn(w * 64 + __builtin_ctzll(m))) return;
     }
   }
 
@@ -350,7 +372,9 @@ class Targets {
     for (int t = 0; t < n; ++t) {
       if (e.state[t] != STATE_ACTIVE || e.hit_class[t] == 1) continue;
       if ((long long)e.y[t] + (long long)e.half_h[t] * 1024 <= top) continue;
-      const Span b = boxes_[t] = span_of(e.x[t], e.y[t], e.half_w[t], e.half_h[t]);
+      const int x = e.x[t], y = e.y[t], half_w = e.half_w[t], half_h = e.half_h[t];
+      boxes_[t] = box_of(x, y, half_w, half_h);
+      const Span b = span_of(x, y, half_w, half_h);
       const uint64_t bit = 1ULL << (t % 64);
       const int w = t / 64;
       used_ |= 1u << w;
@@ -363,7 +387,7 @@ class Targets {
   uint32_t used_ = 0;  // the words (64 slots each) holding any target
   uint64_t columns_[WORDS][CELLS];
   uint64_t rows_[WORDS][CELLS];
-  Span boxes_[POOL_SLOTS];
+  Box boxes_[POOL_SLOTS];
 };
 
 Targets targets;
@@ -377,29 +401,56 @@ void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
   int over_wall = -1;  // looked up once, the first time a ground enemy is met
   bool valued = false;
   int value = 0;  // the shot's points with the factors, the same for each of its hits
-  const Span box = span_of(sx, sy, shots.half_w[s], shots.half_h[s]);
-  targets.each_overlapping(e, box, [&](int t) {
+  // A piercing shot's hits play the same sound and award the same points: they are counted
+  // and awarded together before anything else can read the score (a kill, the end of the walk).
+  int unawarded = 0;
+  const auto award = [&] {
+    if (unawarded == 0) return;
+    play_effect(SLOT_SHOT_HIT);
+    add_score_times(value, SCORE_SHOOT_IN, unawarded);
+    unawarded = 0;
+  };
+  int damage = shots.damage[s];
+  const int half_w = shots.half_w[s], half_h = shots.half_h[s];
+  targets.each_overlapping(e, span_of(sx, sy, half_w, half_h), box_of(sx, sy, half_w, half_h),
+                           [&](int t) {
     if (e.state[t] != STATE_ACTIVE) return true;
     if (e.layer[t] < 4) {
       if (over_wall < 0) over_wall = wall_at(sx, sy);
       if (over_wall) return true;
     }
-    play_effect(SLOT_SHOT_HIT);
-    if (!pierces && random() % 2 == 0) hit_spark(sx, sy, 32);
+    if (pierces) {
+      ++unawarded;
+      damage = clamp(1, damage - 1, 1024);
+    } else {
+      play_effect(SLOT_SHOT_HIT);
+      if (random() % 2 == 0) hit_spark(sx, sy, 32);
+    }
     if (!valued) {
       value = score_with_factors(shots.points[s]);
       valued = true;
     }
-    add_score(value, SCORE_SHOOT_IN);
-    if (pierces)
-      shots.damage[s] = clamp(1, shots.damage[s] - 1, 1024);
-    else if (shots.state[s] != STATE_FREE)
-      vanish(shots, s);
-    e.hp[t] -= shots.damage[s];
+    if (!pierces) {
+      add_score(value, SCORE_SHOOT_IN);
+      if (shots.state[s] != STATE_FREE) vanish(shots, s);
+    }
+    const int hp = e.hp[t] - damage;
+    e.hp[t] = hp;
     e.flash[t] = 63;
-    if (e.hp[t] < 0) destroy_enemy(all, t);
+    if (hp < 0) {
+      if (pierces) {
+        shots.damage[s] = damage;
+        award();
+      }
+      destroy_enemy(all, t);
+      damage = shots.damage[s];
+    }
     return pierces;
   });
+  if (pierces) {
+    shots.damage[s] = damage;
+    award();
+  }
 }
 
 void vanishing_step(ObjectPool& p, int s) {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace q4 {
@@ -93,21 +93,38 @@ int allocate_slot(ObjectPool& pool, int start_state, int first, int end) {
   return s;
 }
 
+namespace {
+#if defined(__x86_64__)
+// Where a long search may stop looking 64 states at a time: the first block of 64 holding a
+// free state, or the last whole block's end. A full pool (every refused bullet or effect looks
+// at every slot) is the common worst case.
+__attribute__((target("avx2"))) int skip_full_blocks(const int32_t* state, int s, int end) {
+  const __m256i free_word = _mm256_set1_epi32(STATE_FREE);
+  for (; s + 64 <= end; s += 64) {
+    const __m256i* w = reinterpret_cast<const __m256i*>(state + s);
+    __m256i any = _mm256_cmpeq_epi32(_mm256_loadu_si256(w), free_word);
+    for (int k = 1; k < 8; ++k)
+      any = _mm256_or_si256(any, _mm256_cmpeq_epi32(_mm256_loadu_si256(w + k), free_word));
+    if (!_mm256_testz_si256(any, any)) break;
+  }
+  return s;
+}
+bool wide_search() {
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return avx2;
+}
+#endif
+}  // namespace
+
 int find_free_state(const int32_t* state, int first, int end) {
   int s = first;
+#if defined(__x86_64__)
+  if (end - s >= 128 && wide_search()) s = skip_full_blocks(state, s, end);
+#endif
 #if defined(__SSE2__)
-  // A full pool is the common worst case (every refused bullet or effect looks at every
-  // slot), so sixteen states are compared at a time.
-  const __m128i free_word = _mm_set1_epi32(STATE_FREE);
   for (; s + 16 <= end; s += 16) {
-    const __m128i* w = reinterpret_cast<const __m128i*>(state + s);
-    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(w), free_word);
-    const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(w + 1), free_word);
-    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(w + 2), free_word);
-    const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(w + 3), free_word);
-    // One byte per slot, in slot order.
-    const int mask = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
-    if (mask != 0) return s + __builtin_ctz((unsigned)mask);
+    const unsigned mask = free_mask16(state + s);
+    if (mask != 0) return s + __builtin_ctz(mask);
   }
 #endif
   for (; s < end; ++s)

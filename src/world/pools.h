@@ -116,20 +116,26 @@ int find_free_state(const int32_t* state, int first, int end);
 // First index in first .. end - 1 whose state word is not free; end when there is none. The
 // per-frame walks step with it: a walk that reads the state of each slot as it reaches it
 // meets the same slots, and mostly empty pools are crossed sixteen slots at a time.
+#if defined(__SSE2__)
+// One bit per slot of state[0..15], in slot order, set where the state is free.
+inline unsigned free_mask16(const int32_t* state) {
+  const __m128i free_word = _mm_set1_epi32(STATE_FREE);
+  const __m128i* w = reinterpret_cast<const __m128i*>(state);
+  const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(w), free_word);
+  const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(w + 1), free_word);
+  const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(w + 2), free_word);
+  const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(w + 3), free_word);
+  return (unsigned)_mm_movemask_epi8(
+      _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+}
+#endif
 inline int find_live_state(const int32_t* state, int first, int end) {
   int s = first;
   if (s < end && state[s] != STATE_FREE) return s;  // a crowded pool: the very next slot
 #if defined(__SSE2__)
-  const __m128i free_word = _mm_set1_epi32(STATE_FREE);
   for (; s + 16 <= end; s += 16) {
-    const __m128i* w = reinterpret_cast<const __m128i*>(state + s);
-    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(w), free_word);
-    const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(w + 1), free_word);
-    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(w + 2), free_word);
-    const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(w + 3), free_word);
-    const int free_mask =
-        _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
-    if (free_mask != 0xFFFF) return s + __builtin_ctz(~(unsigned)free_mask);
+    const unsigned free_mask = free_mask16(state + s);
+    if (free_mask != 0xFFFF) return s + __builtin_ctz(~free_mask);
   }
 #endif
   for (; s < end; ++s)
