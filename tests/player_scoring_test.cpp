@@ -120,3 +120,62 @@ TEST_F(AddScoreTest, StrayRowOrCategoryStillCountsButWritesNothingOutside) {
     for (int v : row) sum += v;
   EXPECT_EQ(sum, 0);
 }
+
+// Batched awards must leave exactly what the same number of single awards leaves: sums, the
+// log ring and its index, and the extra lives with their notices.
+TEST_F(AddScoreTest, RepeatedAwardsMatchSingleAwards) {
+  struct Case {
+    const char* what;
+    int points, times, progress, log_index, row, category, score;
+  } cases[] = {
+      {"a few hits", 31, 5, 0, 0, 2, SCORE_SHOOT_IN, 0},
+      {"one hit", 31, 1, 0, 7, 2, SCORE_SHOOT_IN, 0},
+      {"no hit", 31, 0, 0, 7, 2, SCORE_SHOOT_IN, 0},
+      {"log wraps", 12, 29, 0, 30, 2, SCORE_SHOOT_IN, 0},
+      {"more hits than the log holds", 9, 77, 0, 3, 2, SCORE_SHOOT_IN, 0},
+      {"stray log index", 9, 4, 0, 40, 2, SCORE_SHOOT_IN, 0},
+      {"negative log index", 9, 4, 0, -3, 2, SCORE_SHOOT_IN, 0},
+      {"reaches the step exactly", 100, 10, 999000, 0, 2, SCORE_SHOOT_IN, 0},
+      {"crosses the step", 100, 10, 999500, 0, 2, SCORE_SHOOT_IN, 0},
+      {"crosses the step twice", 400000, 6, 0, 0, 2, SCORE_SHOOT_IN, 0},
+      {"zero points", 0, 50, 999999, 0, 2, SCORE_SHOOT_IN, 0},
+      {"negative points", -20, 6, 30, 0, 2, SCORE_SHOOT_IN, 0},
+      {"negative points from above the step", -20, 3, 1000030, 0, 2, SCORE_SHOOT_IN, 0},
+      {"stray row", 15, 6, 0, 0, 16, SCORE_SHOOT_IN, 0},
+      {"stray category", 15, 6, 0, 0, 2, -1, 0},
+      {"score wraps", 1000, 40, 0, 0, 2, SCORE_SHOOT_IN, 2147483647 - 5000},
+  };
+  struct Result {
+    int32_t stats[sizeof GameStats / sizeof GameStats[0]];
+    int32_t scores[sizeof StageScores / sizeof StageScores[0][0]];
+    PointsLogRing log;
+    int lives, notices;
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool batched) {
+      SetUp();
+      GameStats[EXTEND_PROGRESS] = c.progress;
+      GameStats[STAGE_INDEX] = c.row;
+      GameStats[SCORE] = c.score;
+      for (int k = 0; k < 32; ++k) PointsLog.entries[k] = 1000 + k;
+      PointsLog.index = c.log_index;
+      if (batched)
+        add_score_times(c.points, c.category, c.times);
+      else
+        for (int k = 0; k < c.times; ++k) add_score(c.points, c.category);
+      Result r;
+      std::memcpy(r.stats, GameStats, sizeof r.stats);
+      std::memcpy(r.scores, StageScores, sizeof r.scores);
+      r.log = PointsLog;
+      r.lives = player_pool.lives[0];
+      r.notices = count_live(explosion_pool);
+      return r;
+    };
+    const Result one = run(false), many = run(true);
+    EXPECT_EQ(0, std::memcmp(one.stats, many.stats, sizeof one.stats)) << c.what;
+    EXPECT_EQ(0, std::memcmp(one.scores, many.scores, sizeof one.scores)) << c.what;
+    EXPECT_EQ(0, std::memcmp(&one.log, &many.log, sizeof one.log)) << c.what;
+    EXPECT_EQ(one.lives, many.lives) << c.what;
+    EXPECT_EQ(one.notices, many.notices) << c.what;
+  }
+}
