@@ -28,6 +28,13 @@
 #define WIDE_INLINE __attribute__((target("avx2"), always_inline)) inline
 #endif
 
+// The row stepping of a turned sprite is made inline, so its state stays in registers across rows.
+#if defined(__GNUC__)
+#define STEPS_INLINE __attribute__((always_inline))
+#else
+#define STEPS_INLINE
+#endif
+
 namespace q4::plat::raster {
 namespace {
 
@@ -161,15 +168,16 @@ inline int64_t floor_div(int64_t n, int64_t d) {  // d > 0
 // as quotient and remainder, so each row costs an add and a compare and is exact.
 struct Crossing {
   int64_t x, rem, d, whole, part;
-  Crossing(int64_t m, int64_t d, int64_t step) : d(d) {
+  STEPS_INLINE Crossing(int64_t m, int64_t d, int64_t step) : d(d) {
     x = -floor_div(-m, d);
     rem = x * d - m;
     whole = floor_div(step, d);
     part = step - whole * d;
   }
-  void next() {
+  void next() {  // without a branch: which way it goes changes from row to row unforeseeably
     x += whole, rem -= part;
-    if (rem < 0) ++x, rem += d;
+    const int64_t borrow = rem >> 63;  // -1 when rem went below zero
+    x -= borrow, rem += d & borrow;
   }
 };
 
@@ -186,7 +194,7 @@ struct Slab {
     if (dt > 0) return Crossing(bound - t0, dt, -t_row);
     return Crossing(t0 - bound + 1, -dt, t_row);
   }
-  Slab(int64_t t0, int64_t dt, int64_t t_row, int from, int to)
+  STEPS_INLINE Slab(int64_t t0, int64_t dt, int64_t t_row, int from, int to)
       : t(t0), t_row(t_row), start((int64_t)from << 16), limit((int64_t)to << 16), flat(dt == 0),
         first(cross(t0, dt ? dt : 1, t_row, dt >= 0 ? start : limit)),
         past(cross(t0, dt ? dt : 1, t_row, dt >= 0 ? limit : start)) {}
@@ -206,7 +214,7 @@ struct Slab {
 // Row after row of a turned sprite, [lo, hi) of the pixels to draw (hi <= lo for none).
 struct Rows {
   Slab u, v;
-  Rows(const Steps& st, const Window& win)
+  STEPS_INLINE Rows(const Steps& st, const Window& win)
       : u(st.u0, st.du, st.du_row, win.x1, win.x2), v(st.v0, st.dv, st.dv_row, win.y1, win.y2) {}
   void span(const Box& box, int* lo, int* hi) const {
     int64_t l = box.x1, h = box.x2;
