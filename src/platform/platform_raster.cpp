@@ -553,13 +553,19 @@ struct Command {
   bool turned, mirror;
   double x, y, scale, angle;
   int reach_top, reach_bottom;  // turned: no row of it lies outside these
+  bool fill = false;  // the target's clip filled with `colour` instead
+  uint32_t colour = 0;
 };
 
 void run(const std::vector<Command>& commands, int band_y1, int band_y2) {
   for (const Command& c : commands) {
     const int y1 = std::max(c.target.y1, band_y1), y2 = std::min(c.target.y2, band_y2);
     if (y1 >= y2) continue;
-    if (c.turned) {
+    if (c.fill) {
+      for (int y = y1; y < y2; ++y)
+        std::fill_n(c.target.pixels + (size_t)y * c.target.pitch + c.target.x1,
+                    std::max(c.target.x2 - c.target.x1, 0), c.colour);
+    } else if (c.turned) {
       // Most sprites lie wholly in the other band: passed over before any trigonometry.
       if (c.reach_bottom <= y1 || c.reach_top >= y2) continue;
       Turn turn;
@@ -641,6 +647,12 @@ void Painter::upright(const Target& target, const Source& source, int x, int y,
                       const Paint& paint) {
   shared_->commands.push_back(Command{target, source, paint, false, false, (double)x, (double)y,
                                       1.0, 0.0, 0, 0});
+}
+
+void Painter::fill(const Target& target, uint32_t colour) {
+  Command c{target, Source{}, Paint{}, false, false, 0, 0, 1.0, 0.0, 0, 0};
+  c.fill = true, c.colour = colour;
+  shared_->commands.push_back(c);
 }
 
 void Painter::turned(const Target& target, const Source& source, double cx, double cy,
