@@ -597,8 +597,18 @@ struct Painter::Shared {
   std::mutex mutex;
   std::condition_variable wake, done;
   long job = 0, finished = 0;
+  // The last job whose second band a thread has taken. On a busy machine the helper may not
+  // get a core for a while: this thread then draws the second band itself rather than wait.
+  std::atomic<long> taken{0};
   bool quit = false;
   std::thread helper;
+
+  bool take(long n) {  // true for the one thread that takes job n's second band
+    long last = taken.load();
+    while (last < n)
+      if (taken.compare_exchange_weak(last, n)) return true;
+    return false;
+  }
 
   void help() {
     long seen = 0;
@@ -608,6 +618,7 @@ struct Painter::Shared {
       if (quit) return;
       seen = job;
       lock.unlock();
+      if (!take(seen)) continue;  // drawn already
       const double start = thread_seconds();
       run(commands, split, 1 << 30);
       const double took = thread_seconds() - start;
@@ -695,6 +706,11 @@ void Painter::finish() {
   const double start = thread_seconds();
   run(s.commands, 0, s.split);
   const double took = thread_seconds() - start;
+  if (s.take(job)) {  // the helper has not started: no use waiting for it
+    run(s.commands, s.split, 1 << 30);
+    s.commands.clear();
+    return;
+  }
   std::unique_lock<std::mutex> lock(s.mutex);
   s.done.wait(lock, [&] { return s.finished == job; });
   // Only a frame's worth of drawing says anything about the balance.
