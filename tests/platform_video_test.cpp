@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -552,6 +553,38 @@ TEST(RasterTest, TwoBandsDrawWhatOneThreadDraws) {
     for (int k = 0; k < FW * FH; ++k)
       if (banded[k] != whole[k]) differ += 1, first = first < 0 ? k : first;
     ASSERT_EQ(differ, 0) << "round " << round << ": first at " << first % FW << "," << first / FW;
+  }
+}
+
+// A fill recorded among the draws (the software path's clear) comes out in its place: over the
+// draws before it, under those after it, in both bands and only inside its rectangle.
+TEST(RasterTest, FillsTakeTheirPlaceAmongTheDraws) {
+  namespace r = plat::raster;
+  constexpr int W = 9, H = 7, FW = 64, FH = 48;
+  std::vector<uint32_t> pic(W * H, 0xFF3060A0u);
+  const r::Source src{pic.data(), W, W, H};
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2;  // the fill's rectangle
+  } cases[] = {{"whole frame", 0, 0, FW, FH}, {"across the middle", 10, 15, 50, 33},
+               {"top rows", 0, 0, FW, 5}, {"empty", 20, 20, 20, 30}};
+  for (const Case& c : cases) {
+    r::Painter painter;
+    std::vector<uint32_t> banded(FW * FH, 0xFF000000u), whole = banded;
+    r::Paint paint;
+    auto draw = [&](double cx, double cy, double angle) {
+      painter.turned({banded.data(), FW, 0, 0, FW, FH}, src, cx, cy, 1.5, angle, false, paint);
+      r::draw_turned({whole.data(), FW, 0, 0, FW, FH}, src, cx, cy, 1.5, angle, false, paint);
+    };
+    for (int i = 0; i < 300; ++i) draw(5 + i * 7 % 55, 4 + i * 11 % 40, i * 0.1);
+    painter.fill({banded.data(), FW, c.x1, c.y1, c.x2, c.y2}, 0xFF102030u);
+    for (int y = c.y1; y < c.y2; ++y)
+      for (int x = c.x1; x < c.x2; ++x) whole[y * FW + x] = 0xFF102030u;
+    draw(30, 24, 0.5), draw(12, 40, 2.0);
+    painter.finish();
+    EXPECT_EQ(banded, whole) << c.name;
+    EXPECT_TRUE(std::count(banded.begin(), banded.end(), 0xFF102030u) > 0 || c.x1 == c.x2)
+        << c.name;
   }
 }
 

@@ -28,6 +28,13 @@
 #define WIDE_INLINE __attribute__((target("avx2"), always_inline)) inline
 #endif
 
+// The row stepping of a turned sprite is made inline, so its state stays in registers across rows.
+#if defined(__GNUC__)
+#define STEPS_INLINE __attribute__((always_inline))
+#else
+#define STEPS_INLINE
+#endif
+
 namespace q4::plat::raster {
 namespace {
 
@@ -161,15 +168,16 @@ inline int64_t floor_div(int64_t n, int64_t d) {  // d > 0
 // as quotient and remainder, so each row costs an add and a compare and is exact.
 struct Crossing {
   int64_t x, rem, d, whole, part;
-  Crossing(int64_t m, int64_t d, int64_t step) : d(d) {
+  STEPS_INLINE Crossing(int64_t m, int64_t d, int64_t step) : d(d) {
     x = -floor_div(-m, d);
     rem = x * d - m;
     whole = floor_div(step, d);
     part = step - whole * d;
   }
-  void next() {
+  void next() {  // without a branch: which way it goes changes from row to row unforeseeably
     x += whole, rem -= part;
-    if (rem < 0) ++x, rem += d;
+    const int64_t borrow = rem >> 63;  // -1 when rem went below zero
+    x -= borrow, rem += d & borrow;
   }
 };
 
@@ -186,7 +194,7 @@ struct Slab {
     if (dt > 0) return Crossing(bound - t0, dt, -t_row);
     return Crossing(t0 - bound + 1, -dt, t_row);
   }
-  Slab(int64_t t0, int64_t dt, int64_t t_row, int from, int to)
+  STEPS_INLINE Slab(int64_t t0, int64_t dt, int64_t t_row, int from, int to)
       : t(t0), t_row(t_row), start((int64_t)from << 16), limit((int64_t)to << 16), flat(dt == 0),
         first(cross(t0, dt ? dt : 1, t_row, dt >= 0 ? start : limit)),
         past(cross(t0, dt ? dt : 1, t_row, dt >= 0 ? limit : start)) {}
@@ -206,7 +214,7 @@ struct Slab {
 // Row after row of a turned sprite, [lo, hi) of the pixels to draw (hi <= lo for none).
 struct Rows {
   Slab u, v;
-  Rows(const Steps& st, const Window& win)
+  STEPS_INLINE Rows(const Steps& st, const Window& win)
       : u(st.u0, st.du, st.du_row, win.x1, win.x2), v(st.v0, st.dv, st.dv_row, win.y1, win.y2) {}
   void span(const Box& box, int* lo, int* hi) const {
     int64_t l = box.x1, h = box.x2;
@@ -545,13 +553,19 @@ struct Command {
   bool turned, mirror;
   double x, y, scale, angle;
   int reach_top, reach_bottom;  // turned: no row of it lies outside these
+  bool fill = false;  // the target's clip filled with `colour` instead
+  uint32_t colour = 0;
 };
 
 void run(const std::vector<Command>& commands, int band_y1, int band_y2) {
   for (const Command& c : commands) {
     const int y1 = std::max(c.target.y1, band_y1), y2 = std::min(c.target.y2, band_y2);
     if (y1 >= y2) continue;
-    if (c.turned) {
+    if (c.fill) {
+      for (int y = y1; y < y2; ++y)
+        std::fill_n(c.target.pixels + (size_t)y * c.target.pitch + c.target.x1,
+                    std::max(c.target.x2 - c.target.x1, 0), c.colour);
+    } else if (c.turned) {
       // Most sprites lie wholly in the other band: passed over before any trigonometry.
       if (c.reach_bottom <= y1 || c.reach_top >= y2) continue;
       Turn turn;
@@ -583,8 +597,18 @@ struct Painter::Shared {
   std::mutex mutex;
   std::condition_variable wake, done;
   long job = 0, finished = 0;
+  // The last job whose second band a thread has taken. On a busy machine the helper may not
+  // get a core for a while: this thread then draws the second band itself rather than wait.
+  std::atomic<long> taken{0};
   bool quit = false;
   std::thread helper;
+
+  bool take(long n) {  // true for the one thread that takes job n's second band
+    long last = taken.load();
+    while (last < n)
+      if (taken.compare_exchange_weak(last, n)) return true;
+    return false;
+  }
 
   void help() {
     long seen = 0;
@@ -594,6 +618,7 @@ struct Painter::Shared {
       if (quit) return;
       seen = job;
       lock.unlock();
+      if (!take(seen)) continue;  // drawn already
       const double start = thread_seconds();
       run(commands, split, 1 << 30);
       const double took = thread_seconds() - start;
@@ -633,6 +658,12 @@ void Painter::upright(const Target& target, const Source& source, int x, int y,
                       const Paint& paint) {
   shared_->commands.push_back(Command{target, source, paint, false, false, (double)x, (double)y,
                                       1.0, 0.0, 0, 0});
+}
+
+void Painter::fill(const Target& target, uint32_t colour) {
+  Command c{target, Source{}, Paint{}, false, false, 0, 0, 1.0, 0.0, 0, 0};
+  c.fill = true, c.colour = colour;
+  shared_->commands.push_back(c);
 }
 
 void Painter::turned(const Target& target, const Source& source, double cx, double cy,
@@ -675,6 +706,11 @@ void Painter::finish() {
   const double start = thread_seconds();
   run(s.commands, 0, s.split);
   const double took = thread_seconds() - start;
+  if (s.take(job)) {  // the helper has not started: no use waiting for it
+    run(s.commands, s.split, 1 << 30);
+    s.commands.clear();
+    return;
+  }
   std::unique_lock<std::mutex> lock(s.mutex);
   s.done.wait(lock, [&] { return s.finished == job; });
   // Only a frame's worth of drawing says anything about the balance.

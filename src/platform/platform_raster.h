@@ -74,6 +74,9 @@ class Painter {
   void upright(const Target& target, const Source& source, int x, int y, const Paint& paint);
   void turned(const Target& target, const Source& source, double cx, double cy, double scale,
               double angle, bool mirror, const Paint& paint);
+  // The target's clip rectangle set to one colour. Each band fills its own rows, which the
+  // draws after it then find in their own core's cache.
+  void fill(const Target& target, uint32_t colour);
   // Draws everything recorded; returns when the frame holds it.
   void finish();
   bool helped() const;  // a helper thread draws half of each frame

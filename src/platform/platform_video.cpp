@@ -837,7 +837,15 @@ int ClearScreen() {
   ++plat::mutable_counters().clears;
   if (SDL_Renderer* r = plat::renderer()) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (auto& s = v(); s.painter) {
+      // Not SDL's fill: it writes past the caches, and the sprites drawn next would read every
+      // row of the frame back from memory.
+      SDL_Surface* o = s.offscreen;
+      s.painter->fill({(Uint32*)o->pixels, o->pitch / 4, 0, 0, o->w, o->h},
+                      SDL_MapRGBA(o->format, 0, 0, 0, 255));
+    } else {
+      SDL_RenderClear(r);
+    }
   }
   plat::mark_drawn();
   return 0;
