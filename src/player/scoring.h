@@ -50,7 +50,8 @@ inline void add_score_times(int points, int category, int times) {
   int& index = PointsLog.index;
   if (index < 0 || index >= 32) index = 0;
   const int logged = times < 32 ? times : 32;
-  for (int k = 0; k < logged; ++k) PointsLog.entries[(index + times - logged + k) % 32] = points;
+  const unsigned first = (unsigned)(index + times - logged);
+  for (int k = 0; k < logged; ++k) PointsLog.entries[(first + k) % 32] = points;
   index = (int)((index + (unsigned)times) % 32);
   GameStats[SCORE] = (int)((unsigned)GameStats[SCORE] + total);
   GameStats[EXTEND_PROGRESS] = (int)(progress + (long long)points * times);
