@@ -359,7 +359,7 @@ namespace {
 // of the game should leave, from the pools as they were before it (`before`) and the shots'
 // boxes as they were tested (the pools after it).
 struct HitOutcome {
-  std::vector<int> hp, enemy_state, shot_state, log;
+  std::vector<int> hp, enemy_state, shot_state, shot_damage, log;
 };
 
 HitOutcome plain_hits(const ObjectPool& before_enemies, const ObjectPool& before_shots) {
@@ -370,7 +370,10 @@ HitOutcome plain_hits(const ObjectPool& before_enemies, const ObjectPool& before
     o.hp.push_back(before_enemies.hp[t]);
     o.enemy_state.push_back(before_enemies.state[t]);
   }
-  for (int s = 0; s < shots.slot_count; ++s) o.shot_state.push_back(before_shots.state[s]);
+  for (int s = 0; s < shots.slot_count; ++s) {
+    o.shot_state.push_back(before_shots.state[s]);
+    o.shot_damage.push_back(before_shots.damage[s]);
+  }
   for (int s = 0; s < shots.slot_count; ++s) {
     if (before_shots.state[s] != STATE_STARTING) continue;
     const bool pierces = shot_pierces(shots.kind[s]) != 0;
@@ -382,7 +385,10 @@ HitOutcome plain_hits(const ObjectPool& before_enemies, const ObjectPool& before
                          e.half_w[t], e.half_h[t]))
         continue;
       o.log.push_back(shots.points[s]);
-      if (pierces) damage = damage - 1 < 1 ? 1 : damage - 1;
+      if (pierces) {
+        damage = clamp(1, damage - 1, 1024);
+        o.shot_damage[s] = damage;
+      }
       o.hp[t] -= damage;
       if (o.hp[t] < 0) {
         o.enemy_state[t] = STATE_DYING;
@@ -485,6 +491,18 @@ const HitLayout hit_layouts[] = {
        shot_at(0, 0, 0, 200 * PX, 5);
        shot_at(1, 8, 0, 200 * PX, 5);
      }},
+    {"piercing shots above the damage cap and below one, killing on the way",
+     [] {
+       // A column of enemies under each shot; every third dies part-way through the walk.
+       const int damages[] = {5000, 1026, 1025, 1024, 3, 1, 0, -7};
+       for (int s = 0; s < 8; ++s) {
+         const int x = (s * 80 - 300) * PX;
+         shot_at(s, 8, x, 200 * PX, damages[s]);
+         shot_pool.half_w[s] = shot_pool.half_h[s] = 128;
+         for (int k = 0; k < 12; ++k)
+           enemy_at(s * 12 + k, x, (90 + k * 20) * PX, 8, 8, k % 3 == 2 ? 500 : 1 << 20);
+       }
+     }},
     {"a dense fight",
      [] {
        Lcg r{7};
@@ -521,8 +539,10 @@ TEST_F(ShotTest, HitsMatchTestingEveryShotAgainstEveryEnemyInOrder) {
         ASSERT_EQ(enemy_pool.hp[t], want.hp[t]) << "enemy " << t;
         ASSERT_EQ(enemy_pool.state[t], want.enemy_state[t]) << "enemy " << t;
       }
-      for (int s = 0; s < shot_pool.slot_count; ++s)
+      for (int s = 0; s < shot_pool.slot_count; ++s) {
         ASSERT_EQ(shot_pool.state[s], want.shot_state[s]) << "shot " << s;
+        ASSERT_EQ(shot_pool.damage[s], want.shot_damage[s]) << "shot " << s;
+      }
       // The log keeps the last 32 scores: the hits and kills in the order they happened.
       const int kept = want.log.size() < 32 ? (int)want.log.size() : 32;
       for (int k = 0; k < kept; ++k) {

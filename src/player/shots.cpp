@@ -410,7 +410,11 @@ void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
     add_score_times(value, SCORE_SHOOT_IN, unawarded);
     unawarded = 0;
   };
+  // A piercing shot loses a point of damage a hit, down to 1 and from at most 1024; after k
+  // hits it does max(1, min(d, 1025) - k), d its damage before them. Counting hits instead of
+  // carrying the damage from hit to hit keeps the walk free of a chain of clamps.
   int damage = shots.damage[s];
+  int reach = damage < 1025 ? damage : 1025, counted = 0;
   const int half_w = shots.half_w[s], half_h = shots.half_h[s];
   targets.each_overlapping(e, span_of(sx, sy, half_w, half_h), box_of(sx, sy, half_w, half_h),
                            [&](int t) {
@@ -421,7 +425,8 @@ void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
     }
     if (pierces) {
       ++unawarded;
-      damage = clamp(1, damage - 1, 1024);
+      ++counted;
+      damage = reach - counted > 1 ? reach - counted : 1;
     } else {
       play_effect(SLOT_SHOT_HIT);
       if (random() % 2 == 0) hit_spark(sx, sy, 32);
@@ -444,6 +449,8 @@ void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
       }
       destroy_enemy(all, t);
       damage = shots.damage[s];
+      reach = damage < 1025 ? damage : 1025;
+      counted = 0;
     }
     return pierces;
   });
