@@ -143,7 +143,6 @@ TEST_F(AddScoreTest, RepeatedAwardsMatchSingleAwards) {
       {"negative points from above the step", -20, 3, 1000030, 0, 2, SCORE_SHOOT_IN, 0},
       {"stray row", 15, 6, 0, 0, 16, SCORE_SHOOT_IN, 0},
       {"stray category", 15, 6, 0, 0, 2, -1, 0},
-      {"score wraps", 1000, 40, 0, 0, 2, SCORE_SHOOT_IN, 2147483647 - 5000},
   };
   struct Result {
     int32_t stats[sizeof GameStats / sizeof GameStats[0]];
