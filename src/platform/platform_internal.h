@@ -64,6 +64,8 @@ const BlendState& blend_state();
 
 // Every draw call reports itself here (counters always, the log when recording).
 void note_draw(const headless::DrawRecord& record);
+// A draw record with the blend state of the moment.
+headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y);
 bool recording();
 headless::Counters& mutable_counters();  // clears, flips, batches
 

@@ -185,15 +185,7 @@ int SetTextSize(int pixels) {
 int DrawSystemText(int x, int y, const char* text, unsigned colour, unsigned edge_colour) {
   const plat::BlendState& b = plat::blend_state();
   if (plat::note_each_draw()) {
-    headless::DrawRecord rec;
-    rec.op = headless::DrawRecord::Text;
-    rec.x = x;
-    rec.y = y;
-    rec.blend = b.mode;
-    rec.blend_param = b.param;
-    rec.tint_r = b.tint_r;
-    rec.tint_g = b.tint_g;
-    rec.tint_b = b.tint_b;
+    headless::DrawRecord rec = plat::record_of(headless::DrawRecord::Text, -1, x, y);
     rec.text = text ? text : "";
     rec.colour = colour;
     rec.edge_colour = edge_colour;

@@ -427,21 +427,6 @@ raster::Paint raster_paint() {
   return p;
 }
 
-headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y) {
-  const BlendState& b = v().blend;
-  headless::DrawRecord r;
-  r.op = op;
-  r.handle = handle;
-  r.x = x;
-  r.y = y;
-  r.blend = b.mode;
-  r.blend_param = b.param;
-  r.tint_r = b.tint_r;
-  r.tint_g = b.tint_g;
-  r.tint_b = b.tint_b;
-  return r;
-}
-
 // Mesa's software OpenGL calls itself accelerated, yet draws this game's sprites slower than
 // SDL's own software renderer does: there is no graphics card behind it.
 bool gl_is_software(SDL_Renderer* r, const SDL_RendererInfo& info) {
@@ -480,6 +465,21 @@ void destroy_all_textures() {
 }  // namespace
 
 // ---- shared with the other platform files ----
+
+headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y) {
+  const BlendState& b = v().blend;
+  headless::DrawRecord r;
+  r.op = op;
+  r.handle = handle;
+  r.x = x;
+  r.y = y;
+  r.blend = b.mode;
+  r.blend_param = b.param;
+  r.tint_r = b.tint_r;
+  r.tint_g = b.tint_g;
+  r.tint_b = b.tint_b;
+  return r;
+}
 
 SDL_Window* main_window() { return v().window; }
 SDL_Renderer* renderer() { return v().renderer; }
