@@ -29,8 +29,8 @@ GAME_SRC=$(cd "$BUILD/game" && pwd)
 WORK=$(mktemp -d /tmp/q4attract.XXXXXX)
 mkdir -p "$WORK/save"
 cp "$GAME_SRC/save/replay_00.dat" "$WORK/save/"
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
+source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
+XVFB_PID=
 GAME_PID=
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
@@ -40,8 +40,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$WORK/display")
+start_private_display "$WORK"
 
 ( cd "$GAME_SRC" && exec ./quorvan4 "$MODE" --save-dir "$WORK/save" ) >"$WORK/stdout" 2>"$WORK/stderr" &
 GAME_PID=$!

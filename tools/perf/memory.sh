@@ -28,8 +28,8 @@ for tool in Xvfb xdotool import convert compare; do
 done
 
 WORK=$(mktemp -d /tmp/q4mem.XXXXXX)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
+source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
+XVFB_PID=
 cleanup() {
   local p
   for p in "$WORK"/*.pid; do [ -f "$p" ] && kill -9 "$(cat "$p")" 2>/dev/null || true; done
@@ -38,8 +38,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$WORK/display")
+start_private_display "$WORK"
 
 # stop PID: a game that does not take the hint within 3 s is killed
 stop() {

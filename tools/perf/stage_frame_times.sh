@@ -9,6 +9,7 @@
 # this). Each stage plays in real time (about four minutes). --frames keeps each stage's
 # per-frame figures in DIR.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/display.bash"
 cd "$(dirname "$0")/../.."
 BUILD=${1:?usage: stage_frame_times.sh BUILD_DIR [--fullscreen] [--stages "1 2 ..."] [--frames DIR]}
 shift
@@ -26,16 +27,14 @@ done
 TOOL=$BUILD/game/quorvan4-frametime
 [ -x "$TOOL" ] || { echo "no $TOOL" >&2; exit 2; }
 WORK=$(mktemp -d /tmp/q4frames.XXXXXX)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
+XVFB_PID=
 cleanup() {
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$WORK/display")
+start_private_display "$WORK"
 
 field() {  # field PATTERN: the first group of the line of the tool's output that matches
   sed -n "s/$1/\\1/p" "$WORK/out" | head -1
