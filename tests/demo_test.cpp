@@ -242,7 +242,7 @@ TEST_F(PilotedGames, AStagesScoreAttackClearedByThePilotIsAReplayTheCheckerVerif
     std::printf("stage %d score attack, pilot %d: %u frames (%.1f s), score %d, %d grazes, %d bombs, %d deaths\n",
                 stage, g.character, r.frames, r.frames / 60.0, r.score, r.grazes, r.bombs_used, r.deaths);
     replay_write_header(replay_buffer, r.score, g.character, r.category, 26, 12, 13);
-    replay_put_check(replay_buffer, r.frames, r.state_hash);
+    replay_put_check(replay_buffer, r.frames, r.state_hash, play_options());
     const std::string file = (root / "save" / ("replay_0" + std::to_string(stage) + ".dat")).string();
     {
       std::ofstream out(file, std::ios::binary);

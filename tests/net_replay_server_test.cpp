@@ -19,6 +19,7 @@
 #include "ranking_server.h"
 #include "ranking_store.h"
 #include "records/replay.h"
+#include "replay_support.h"
 
 namespace fs = std::filesystem;
 
@@ -193,6 +194,43 @@ TEST_F(ReplayServer, KeepsWhatReplaysAndRefusesTheRestWithTheReason) {
   q4srv::RankingStore again;
   ASSERT_TRUE(again.open((root / "data").string(), nullptr));
   EXPECT_EQ(again.replays(header.category).size(), 1u);
+}
+
+// A replay carries the options it was played with: a server whose save folder holds other
+// options and every unlock verifies it all the same, and says which options it played with.
+TEST_F(ReplayServer, VerifiesWithTheRecordedOptionsWhateverItsSaveFolderHolds) {
+  const fs::path corpus = fs::path(Q4_SOURCE_DIR) / "tests" / "replays";
+  auto corpus_replay = [&](const char* name) {
+    std::ifstream in(corpus / (std::string(name) + ".dat"), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int server_story, server_effects;  // the options in the server's save folder
+    const char* options;
+  } cases[] = {
+      {"the attract demo", replay, 0, 0, "options: story on, effects showy, as recorded"},
+      {"plain effects", corpus_replay("score_attack_stage1_plain"), 1, 1,
+       "options: story on, effects plain, as recorded"},
+      {"the story off", corpus_replay("score_attack_stage2_story_off"), 1, 1,
+       "options: story off, effects showy, as recorded"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.bytes.size(), (size_t)q4::REPLAY_BYTES) << c.what;
+    const fs::path game = root / ("game_" + std::to_string(n));
+    game_folder(game);
+    q4test::write_config_file(game / "save", c.server_story, c.server_effects, true);
+    q4srv::ServerOptions o = options();
+    o.game_dir = game.string();
+    q4test::LiveRankingServer live(root / ("data_" + std::to_string(n++)), o);
+    ASSERT_TRUE(live.started) << live.why;
+    Answer a = post(live.base() + "replay", c.bytes);
+    EXPECT_EQ(a.status, 200) << c.what << ": " << a.body;
+    EXPECT_NE(a.body.find("verified"), std::string::npos) << c.what << ": " << a.body;
+    EXPECT_NE(a.body.find(c.options), std::string::npos) << c.what << ": " << a.body;
+  }
 }
 
 TEST_F(ReplayServer, PageMarksOnlyEntriesAVerifiedReplayMatches) {

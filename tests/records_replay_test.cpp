@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "base/options.h"
 #include "platform/platform.h"
 #include "records/replay.h"
 #include "records/save_files.h"
 #include "screens/menu.h"
 #include "screens/replay_menus.h"
 #include "world/stats.h"
+#include "replay_support.h"
 #include "test_support.h"
 
 using namespace q4;
@@ -53,10 +55,15 @@ TEST(ReplayHeader, CheckFields) {
   replay_clear_check(b.data());
   EXPECT_FALSE(replay_get_check(b.data(), &check)) << "a replay without them";
 
-  replay_put_check(b.data(), 12345, 0x0123456789ABCDEFull);
+  ReplayOptions plain_no_story;
+  plain_no_story.story = 0;
+  plain_no_story.effects = 0;
+  replay_put_check(b.data(), 12345, 0x0123456789ABCDEFull, plain_no_story);
   ASSERT_TRUE(replay_get_check(b.data(), &check));
   EXPECT_EQ(check.frames, 12345u);
   EXPECT_EQ(check.state_hash, 0x0123456789ABCDEFull);
+  EXPECT_EQ(check.layout, REPLAY_LAYOUT_OPTIONS);
+  EXPECT_TRUE(check.options == plain_no_story);
   EXPECT_EQ(b[19], 'Q');
   // They stay inside bytes 19..32: the header before and the inputs after are untouched.
   std::vector<uint8_t> fresh = some_game(1);
@@ -65,16 +72,107 @@ TEST(ReplayHeader, CheckFields) {
 
   // Any damaged byte of the fields makes them unusable rather than wrong.
   for (int i = 19; i <= 32; ++i) {
-    std::vector<uint8_t> bad = b;
-    bad[i] ^= 0x01;
-    ReplayCheck c;
-    EXPECT_FALSE(replay_get_check(bad.data(), &c) && c.frames == 12345 &&
-                 c.state_hash == 0x0123456789ABCDEFull)
-        << i;
+    for (uint8_t flip : {0x01, 0x10, 0x20, 0x80}) {
+      std::vector<uint8_t> bad = b;
+      bad[i] ^= flip;
+      ReplayCheck c;
+      EXPECT_FALSE(replay_get_check(bad.data(), &c) && c.frames == 12345 &&
+                   c.state_hash == 0x0123456789ABCDEFull && c.options == plain_no_story)
+          << i << " ^ " << (int)flip;
+    }
   }
-  replay_put_check(b.data(), REPLAY_MAX_FRAMES, ~0ull);
+  replay_put_check(b.data(), REPLAY_MAX_FRAMES, ~0ull, ReplayOptions{});
   ASSERT_TRUE(replay_get_check(b.data(), &check));
   EXPECT_EQ(check.frames, (uint32_t)REPLAY_MAX_FRAMES);
+  EXPECT_TRUE(check.options == ReplayOptions{});
+}
+
+// Bytes 22..24 as written: the frames in 18 bits, the layout, story and effects above them.
+// The first layout wrote the frames alone (in 24 bits): such a replay records no options.
+TEST(ReplayHeader, FramesLayoutAndOptionsShareBytes22To24) {
+  auto fields = [](uint8_t b22, uint8_t b23, uint8_t b24) {
+    std::vector<uint8_t> b = some_game(3);
+    replay_put_check(b.data(), 0, 0x1122334455667788ull, ReplayOptions{});
+    b[22] = b22, b[23] = b23, b[24] = b24;
+    q4test::put_check_byte(b.data());
+    return b;
+  };
+  struct Case {
+    const char* what;
+    uint8_t b22, b23, b24;
+    bool valid;
+    uint32_t frames;
+    int layout, story, effects;
+  } cases[] = {
+      {"first layout, frames only", 0x39, 0x30, 0x00, true, 12345, REPLAY_LAYOUT_FIRST, 1, 1},
+      {"first layout, the most frames", 0x9F, 0x4B, 0x03, true, 215967, REPLAY_LAYOUT_FIRST, 1, 1},
+      {"first layout past the buffer", 0xFF, 0xFF, 0x03, false, 0, 0, 0, 0},
+      {"options, story off, plain", 0x39, 0x30, 0x04, true, 12345, REPLAY_LAYOUT_OPTIONS, 0, 0},
+      {"options, story on, plain", 0x39, 0x30, 0x14, true, 12345, REPLAY_LAYOUT_OPTIONS, 1, 0},
+      {"options, story off, showy", 0x39, 0x30, 0x24, true, 12345, REPLAY_LAYOUT_OPTIONS, 0, 1},
+      {"options, the most frames", 0x9F, 0x4B, 0x37, true, 215967, REPLAY_LAYOUT_OPTIONS, 1, 1},
+      {"options, frames past the buffer", 0xFF, 0xFF, 0x37, false, 0, 0, 0, 0},
+      {"first layout with option bits", 0x39, 0x30, 0x30, false, 0, 0, 0, 0},
+      {"a later layout", 0x39, 0x30, 0x08, false, 0, 0, 0, 0},
+      {"the unused top bits", 0x39, 0x30, 0x44, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = fields(c.b22, c.b23, c.b24);
+    ReplayCheck check;
+    ASSERT_EQ(replay_get_check(b.data(), &check), c.valid) << c.what;
+    if (!c.valid) continue;
+    EXPECT_EQ(check.frames, c.frames) << c.what;
+    EXPECT_EQ(check.state_hash, 0x1122334455667788ull) << c.what;
+    EXPECT_EQ(check.layout, c.layout) << c.what;
+    EXPECT_EQ(check.options.story, c.story) << c.what;
+    EXPECT_EQ(check.options.effects, c.effects) << c.what;
+    if (c.layout != REPLAY_LAYOUT_OPTIONS) continue;
+    // What the game writes for those options is exactly these bytes.
+    std::vector<uint8_t> written = some_game(3);
+    replay_put_check(written.data(), c.frames, 0x1122334455667788ull, check.options);
+    EXPECT_EQ(std::memcmp(written.data() + 19, b.data() + 19, 14), 0) << c.what;
+  }
+}
+
+// A playback takes the options its replay records and leaves the others; an options value
+// other than 0 or 1 is recorded as the game reads it (story: not 0; effects: exactly 1).
+TEST(ReplayHeader, PlaybackTakesTheRecordedOptions) {
+  struct Case {
+    const char* what;
+    int32_t played_story, played_effects;  // config_options when the game was played
+    bool recorded;                         // false: first-layout fields
+    int32_t played_back_story, played_back_effects;
+  } cases[] = {
+      {"story off, plain", 0, 0, true, 0, 0},
+      {"story on, showy", 1, 1, true, 1, 1},
+      {"odd values as read", 5, 7, true, 1, 0},
+      {"first layout: the player's own", 0, 0, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = some_game(5);
+    config_options[OPT_STORY] = c.played_story;
+    config_options[OPT_EFFECTS] = c.played_effects;
+    if (c.recorded) {
+      replay_put_check(b.data(), 100, 7, play_options());
+    } else {
+      q4test::put_first_layout_check(b.data(), 100, 7);
+    }
+    // The player who plays it back has story on and showy effects, and every other option set.
+    for (int32_t& o : config_options) o = 1;
+    const ReplayOptions mine = play_options();
+    EXPECT_EQ(replay_apply_options(b.data()), c.recorded) << c.what;
+    EXPECT_EQ(config_options[OPT_STORY], c.played_back_story) << c.what;
+    EXPECT_EQ(config_options[OPT_EFFECTS], c.played_back_effects) << c.what;
+    for (int i = 0; i < CONFIG_WORDS; ++i)
+      if (i != OPT_STORY && i != OPT_EFFECTS) EXPECT_EQ(config_options[i], 1) << c.what << " " << i;
+    use_play_options(mine);
+    EXPECT_EQ(config_options[OPT_STORY], 1);
+    EXPECT_EQ(config_options[OPT_EFFECTS], 1);
+  }
+  std::vector<uint8_t> none = some_game(6);
+  replay_clear_check(none.data());
+  EXPECT_FALSE(replay_apply_options(none.data())) << "no check fields: the player's options";
+  for (int32_t& o : config_options) o = 0;
 }
 
 TEST(ReplayHeader, PlaybackSetUp) {
@@ -99,7 +197,7 @@ class ReplayFiles : public q4test::HeadlessTest {};
 
 TEST_F(ReplayFiles, SlotRoundTrip) {
   std::vector<uint8_t> game = some_game(2);
-  replay_put_check(game.data(), 999, 42);
+  replay_put_check(game.data(), 999, 42, ReplayOptions{});
   ASSERT_EQ(replay_write_slot(3, game.data()), 0);
   std::string f = read_file("save/replay_03.dat");
   ASSERT_EQ(f.size(), (size_t)REPLAY_BYTES);

@@ -16,6 +16,7 @@
 #include "player/effects.h"
 #include "player/ship.h"
 #include "records/net_ranking_client.h"
+#include "records/replay.h"
 #include "records/save_files.h"
 #include "screens/cg_viewer.h"
 #include "screens/continue_screen.h"
@@ -177,7 +178,7 @@ void play_run() {
 namespace {
 
 // After a live game: options, results, ranking and the replay offer.
-void finish_game() {
+void finish_game(const ReplayOptions& played_with) {
   int frames = replay_frame - 32;
   uint64_t final_hash = state_hash();
   int character = player_pool.kind[0];
@@ -193,7 +194,7 @@ void finish_game() {
   ranking_save(net_ranking);
   if (GameStats[CONTINUED] == 0) {
     GameStats[DIFFICULTY] = category;
-    replay_put_check(replay_buffer, frames < 0 ? 0 : (uint32_t)frames, final_hash);
+    replay_put_check(replay_buffer, frames < 0 ? 0 : (uint32_t)frames, final_hash, played_with);
     replay_save_menu(game_menu);
   }
 }
@@ -204,8 +205,12 @@ void main_loop_once() {
   play_music(MUSIC_TITLE);
   reset_for_new_game();
   title_choice = run_title_menu();
+  // A replay plays with the options it was played with, where it records them; the player's
+  // own are back once it ends.
+  const ReplayOptions own = play_options();
   if (title_choice == TITLE_PLAY_REPLAY) {
     start_playback();
+    replay_apply_options(replay_buffer);
   } else {
     replay_playback = 0;
     GameStats[CONTINUED] = 0;
@@ -222,8 +227,9 @@ void main_loop_once() {
     stage_clear_scenes.story_scene(0);
   }
   play_run();
+  use_play_options(own);
   if (replay_playback) return;  // a playback saves nothing
-  finish_game();
+  finish_game(own);
 }
 
 int run_game(const LaunchOptions& options) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/globals.h"
+#include "base/options.h"
 #include "platform/platform.h"
 #include "records/ranking.h"
 #include "records/save_files.h"
@@ -88,12 +89,24 @@ int replay_read_slot(int slot, uint8_t* buffer) {
   return 0;
 }
 
-void replay_put_check(uint8_t* buffer, uint32_t frames, uint64_t state_hash) {
+// Byte 24 holds the frames' top two bits (a replay has at most 215967 frames, 18 bits), then
+// the layout in bits 2..3 and the options in bits 4 (story) and 5 (effects); bits 6..7 are 0.
+// A first-layout replay has 0 there: its frames fit in 18 bits.
+constexpr int FRAME_BITS = 18;
+constexpr uint32_t FRAME_MASK = (1u << FRAME_BITS) - 1;
+constexpr int LAYOUT_SHIFT = FRAME_BITS, STORY_BIT = FRAME_BITS + 2, EFFECTS_BIT = FRAME_BITS + 3;
+constexpr uint32_t UNUSED_BITS = 0xFFFFFFu & ~((1u << (EFFECTS_BIT + 1)) - 1);
+
+void replay_put_check(uint8_t* buffer, uint32_t frames, uint64_t state_hash,
+                      const ReplayOptions& options) {
   if (frames > (uint32_t)REPLAY_MAX_FRAMES) frames = REPLAY_MAX_FRAMES;
+  const uint32_t word = frames | (uint32_t)REPLAY_LAYOUT_OPTIONS << LAYOUT_SHIFT |
+                        (uint32_t)(options.story != 0) << STORY_BIT |
+                        (uint32_t)(options.effects == 1) << EFFECTS_BIT;
   uint8_t* p = buffer + REPLAY_CHECK;
   p[0] = CHECK_MARK[0];
   p[1] = CHECK_MARK[1];
-  for (int i = 0; i < 3; ++i) p[3 + i] = (uint8_t)(frames >> (8 * i));
+  for (int i = 0; i < 3; ++i) p[3 + i] = (uint8_t)(word >> (8 * i));
   for (int i = 0; i < 8; ++i) p[6 + i] = (uint8_t)(state_hash >> (8 * i));
   p[2] = check_byte(buffer);
 }
@@ -105,14 +118,44 @@ void replay_clear_check(uint8_t* buffer) {
 bool replay_get_check(const uint8_t* buffer, ReplayCheck* out) {
   const uint8_t* p = buffer + REPLAY_CHECK;
   if (p[0] != CHECK_MARK[0] || p[1] != CHECK_MARK[1] || p[2] != check_byte(buffer)) return false;
-  uint32_t frames = (uint32_t)p[3] | (uint32_t)p[4] << 8 | (uint32_t)p[5] << 16;
+  const uint32_t word = (uint32_t)p[3] | (uint32_t)p[4] << 8 | (uint32_t)p[5] << 16;
+  const uint32_t frames = word & FRAME_MASK;
+  const int layout = (int)(word >> LAYOUT_SHIFT) & 3;
+  // A later layout is not misread as this one: its fields are unknown here.
+  if (layout > REPLAY_LAYOUT_OPTIONS || (word & UNUSED_BITS) != 0) return false;
+  if (layout == REPLAY_LAYOUT_FIRST && (word >> FRAME_BITS) != 0) return false;
   if (frames > (uint32_t)REPLAY_MAX_FRAMES) return false;
   uint64_t hash = 0;
   for (int i = 0; i < 8; ++i) hash |= (uint64_t)p[6 + i] << (8 * i);
   if (out) {
+    *out = ReplayCheck{};
     out->frames = frames;
     out->state_hash = hash;
+    out->layout = layout;
+    if (layout == REPLAY_LAYOUT_OPTIONS) {
+      out->options.story = (int32_t)(word >> STORY_BIT & 1);
+      out->options.effects = (int32_t)(word >> EFFECTS_BIT & 1);
+    }
   }
+  return true;
+}
+
+ReplayOptions play_options() {
+  ReplayOptions o;
+  o.story = config_options[OPT_STORY];
+  o.effects = config_options[OPT_EFFECTS];
+  return o;
+}
+
+void use_play_options(const ReplayOptions& options) {
+  config_options[OPT_STORY] = options.story;
+  config_options[OPT_EFFECTS] = options.effects;
+}
+
+bool replay_apply_options(const uint8_t* buffer) {
+  ReplayCheck check;
+  if (!replay_get_check(buffer, &check) || check.layout != REPLAY_LAYOUT_OPTIONS) return false;
+  use_play_options(check.options);
   return true;
 }
 

@@ -41,17 +41,42 @@ int replay_write_slot(int slot, const uint8_t* buffer);
 // buffer is then untouched). A short file's missing input bytes read as 0 (no input).
 int replay_read_slot(int slot, uint8_t* buffer);
 
-// Check fields, bytes 19..32: a marker "Q4", a check byte, the frames played (3 bytes,
-// little-endian) and the final state hash (8 bytes, little-endian). The game plays a replay
-// without them all the same.
+// Check fields, bytes 19..32: a marker "Q4", a check byte, the frames played with the
+// layout and the options (3 bytes, little-endian) and the final state hash (8 bytes,
+// little-endian). The game plays a replay without them all the same.
+//
+// The options play reads travel with the replay, so that its playback, the checker and the
+// ranking server play it as it was played whatever their own save folder holds. Replays of
+// the first layout (saved before the options were recorded) carry none: they play with the
+// options of the save folder, and their hash also covers the unlock flags.
+struct ReplayOptions {
+  int32_t story = 1;    // OPT_STORY: 0 off, 1 on (dialogue panels of pilots 0 and 1)
+  int32_t effects = 1;  // OPT_EFFECTS: 0 plain, 1 showy (what explosions a stage creates)
+  bool operator==(const ReplayOptions& o) const { return story == o.story && effects == o.effects; }
+};
+enum ReplayLayout : int {
+  REPLAY_LAYOUT_FIRST = 0,    // frames and hash only
+  REPLAY_LAYOUT_OPTIONS = 1,  // and the options
+};
 struct ReplayCheck {
   uint32_t frames = 0;
   uint64_t state_hash = 0;
+  int layout = REPLAY_LAYOUT_FIRST;
+  ReplayOptions options;  // as recorded; the defaults for the first layout
 };
-void replay_put_check(uint8_t* buffer, uint32_t frames, uint64_t state_hash);
+// Writes the fields in the current layout.
+void replay_put_check(uint8_t* buffer, uint32_t frames, uint64_t state_hash,
+                      const ReplayOptions& options);
 void replay_clear_check(uint8_t* buffer);
-// True when the buffer carries valid check fields.
+// True when the buffer carries valid check fields of a layout this game knows.
 bool replay_get_check(const uint8_t* buffer, ReplayCheck* out);
+
+// The options of config_options that play reads, and putting them back.
+ReplayOptions play_options();
+void use_play_options(const ReplayOptions& options);
+// Playback set-up of the options: a replay that records them puts them into config_options
+// (true); one of the first layout, or one without check fields, leaves the player's (false).
+bool replay_apply_options(const uint8_t* buffer);
 
 // Playback set-up from the buffer's header: GameStats CHARACTER = byte 4, DIFFICULTY = byte 5
 // (the category; the main loop turns 3..8 into a score-attack stage at normal difficulty).

@@ -40,14 +40,18 @@ void hash_pool(Hasher& h, const ObjectPool& p) {
 }
 }  // namespace
 
-uint64_t state_hash() {
+uint64_t state_hash(HashedStats stats) {
   static_assert(sizeof(SlotWords) * FIELD_LOW_COUNT ==
                 offsetof(ObjectPool, children) - offsetof(ObjectPool, x));
   static_assert(sizeof(SlotWords) * FIELD_HIGH_COUNT ==
                 offsetof(ObjectPool, sprite_table) - offsetof(ObjectPool, reg83));
+  static_assert(GRAZE_GAUGE == 16 && RESULT_ROWS == GAME_STATS_WORDS - 1);
   Hasher h;
   for (const ObjectPool& p : pools) hash_pool(h, p);
-  h.bytes(GameStats, sizeof GameStats);
+  if (stats == HashedStats::EVERY_STATS_WORD)
+    h.bytes(GameStats, sizeof GameStats);
+  else
+    h.bytes(GameStats + GRAZE_GAUGE, sizeof(int32_t) * (RESULT_ROWS - GRAZE_GAUGE));
   h.bytes(StageScores, sizeof StageScores);
   h.bytes(PointsLog.entries, sizeof PointsLog.entries);
   h.word(PointsLog.index);

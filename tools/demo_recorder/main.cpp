@@ -1,5 +1,5 @@
 // quorvan4-demo --game DIR --out FILE [--character N] [--cap FRAMES] [--normal-game] [--stage N]
-//               [--whole-game] [--difficulty N]
+//               [--whole-game] [--difficulty N] [--story on|off] [--effects showy|plain]
 // Flies stage 1 with the automatic pilot, headless, and writes the recorded game as the
 // title's attract demo: a 216000-byte replay with its header and check fields. The game is
 // stage 1's score attack (normal difficulty) so the demo ends with the stage's clear; with
@@ -8,7 +8,8 @@
 // the same sources always make the same demo. --stage flies the score attack of another stage
 // (to measure it, and the sanitizer build plays every stage this way; the attract demo is
 // stage 1's). --whole-game flies a normal game from stage 1 on through every stage to the ending
-// (the replay corpus's games); --difficulty picks a normal game's difficulty (0..2).
+// (the replay corpus's games); --difficulty picks a normal game's difficulty (0..2). --story and
+// --effects play the game with those options instead of the defaults; the replay records them.
 #include <unistd.h>
 
 #include <cinttypes>
@@ -38,8 +39,13 @@ constexpr int DEMO_YEAR = 26, DEMO_MONTH = 1, DEMO_DAY = 1;
 int usage() {
   std::fprintf(stderr,
                "usage: quorvan4-demo --game DIR --out FILE [--character 0..5] [--cap FRAMES]\n"
-               "                     [--normal-game] [--stage 1..6] [--whole-game] [--difficulty 0..2]\n");
+               "                     [--normal-game] [--stage 1..6] [--whole-game] [--difficulty 0..2]\n"
+               "                     [--story on|off] [--effects showy|plain]\n");
   return 2;
+}
+
+bool one_of(const char* value, const char* a, const char* b) {
+  return std::strcmp(value, a) == 0 || std::strcmp(value, b) == 0;
 }
 
 // A scratch game folder: the data trees of DIR and an empty save folder.
@@ -57,6 +63,7 @@ fs::path scratch_folder(const fs::path& game) {
 int main(int argc, char** argv) {
   std::string game, out;
   PilotedGame setup;
+  ReplayOptions options;  // the defaults, as an empty save folder gives them
   // Pilot 1 is the quicker ship: its stage 1 shows the dodging, grazing and a bomb.
   setup.character = 1;
   for (int i = 1; i < argc; ++i) {
@@ -80,6 +87,11 @@ int main(int argc, char** argv) {
       setup.stage = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--cap") == 0 && has_value)
       setup.frame_cap = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--story") == 0 && has_value && one_of(argv[i + 1], "on", "off"))
+      options.story = std::strcmp(argv[++i], "on") == 0 ? 1 : 0;
+    else if (std::strcmp(argv[i], "--effects") == 0 && has_value &&
+             one_of(argv[i + 1], "showy", "plain"))
+      options.effects = std::strcmp(argv[++i], "showy") == 0 ? 1 : 0;
     else
       return usage();
   }
@@ -94,6 +106,7 @@ int main(int argc, char** argv) {
     fs::remove_all(root);
     return 1;
   }
+  use_play_options(options);
   const PilotedResult r = play_piloted_game(setup);
   ShutdownPlatform();
   headless::disable();
@@ -110,7 +123,7 @@ int main(int argc, char** argv) {
 
   replay_write_header(replay_buffer, r.score, setup.character, r.category, DEMO_YEAR,
                       DEMO_MONTH, DEMO_DAY);
-  replay_put_check(replay_buffer, r.frames, r.state_hash);
+  replay_put_check(replay_buffer, r.frames, r.state_hash, options);
   // Written beside the target and renamed, so an interrupted build leaves no half demo.
   const std::string temp = out + ".tmp";
   FILE* fp = std::fopen(temp.c_str(), "wb");
@@ -130,6 +143,8 @@ int main(int argc, char** argv) {
   std::printf("pilot:       character %d, category %d, stage %d%s\n", setup.character,
               r.category, r.stage_reached, r.cleared ? (setup.whole_game ? ", all cleared" : " cleared") : "");
   std::printf("frames:      %u (flown by the pilot: %u)\n", r.frames, r.flown);
+  std::printf("options:     story %s, effects %s\n", options.story ? "on" : "off",
+              options.effects ? "showy" : "plain");
   std::printf("score:       %d\n", r.score);
   std::printf("grazes:      %d\n", r.grazes);
   std::printf("bombs used:  %d\n", r.bombs_used);

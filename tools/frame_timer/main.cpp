@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   start_playback();
+  replay_apply_options(replay_buffer);
   apply_character_attributes(GameStats[CHARACTER]);
 
   // Each flip ends a frame; the time since the last one, less what was slept, is its work.
@@ -133,7 +134,11 @@ int main(int argc, char** argv) {
   play_run();
   headless::set_frame_hook(nullptr);
   const uint32_t played = replay_frame > 32 ? (uint32_t)(replay_frame - 32) : 0;
-  const uint64_t hash = state_hash();
+  ReplayCheck recorded;
+  const bool first_layout =
+      replay_get_check(replay_buffer, &recorded) && recorded.layout == REPLAY_LAYOUT_FIRST;
+  const uint64_t hash =
+      state_hash(first_layout ? HashedStats::EVERY_STATS_WORD : HashedStats::PLAY_WORDS);
   ShutdownPlatform();
   fs::remove_all(saves);
 

@@ -28,8 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  GameStats[DIFFICULTY] < 0 || GameStats[DIFFICULTY] > 8))
     std::abort();
   if (r != 0 && GameStats[CHARACTER] != -1) std::abort();
-  // A check written into the buffer reads back as written.
-  replay_put_check(buffer.data(), (uint32_t)size, 0x9E3779B97F4A7C15ull ^ size);
-  if (!replay_get_check(buffer.data(), &check)) std::abort();
+  // A check written into the buffer reads back as written, options included.
+  ReplayOptions options;
+  options.story = (int32_t)(size & 1);
+  options.effects = (int32_t)(size >> 1 & 1);
+  replay_put_check(buffer.data(), (uint32_t)size, 0x9E3779B97F4A7C15ull ^ size, options);
+  if (!replay_get_check(buffer.data(), &check) || check.layout != REPLAY_LAYOUT_OPTIONS ||
+      !(check.options == options))
+    std::abort();
   return 0;
 }

@@ -355,10 +355,12 @@ struct RankingServer::Impl {
     std::snprintf(date, sizeof date, "%02d/%02d/%02d", d.year % 100, d.month, d.day);
     kept.date = date;
     std::memcpy(kept.stage_scores, d.stage_scores, sizeof kept.stage_scores);
-    char summary[200];
+    char summary[280];
     std::snprintf(summary, sizeof summary,
-                  "verified: pilot %d, category %d, score %d, %u frames, state hash %016llx",
-                  d.character, d.category, d.score, d.frames, (unsigned long long)d.state_hash);
+                  "verified: pilot %d, category %d, score %d, %u frames, state hash %016llx\n"
+                  "options: %s",
+                  d.character, d.category, d.score, d.frames, (unsigned long long)d.state_hash,
+                  q4::describe_options(d).c_str());
     switch (owner->store_.store_replay(kept, req->body)) {
       case StoreResult::Stored:
         return reply(MHD_HTTP_OK, std::string("verified, kept as replay ") + std::to_string(kept.id) + cpu,

@@ -27,6 +27,7 @@ struct Wire {
   int32_t character, category, header_score, score, stage_reached, year, month, day;
   uint32_t frames;
   uint64_t state_hash;
+  int32_t options_recorded, story, effects;
   double seconds;
   int32_t stage_scores[6][6];
   double cpu_seconds;
@@ -124,6 +125,9 @@ bool read_until(int fd, void* data, size_t size, std::chrono::steady_clock::time
   w.day = v.day;
   w.frames = v.frames;
   w.state_hash = v.state_hash;
+  w.options_recorded = v.options_recorded ? 1 : 0;
+  w.story = v.options.story;
+  w.effects = v.options.effects;
   w.seconds = v.seconds;
   std::memcpy(w.stage_scores, v.stage_scores, sizeof w.stage_scores);
   write_all(out, &w, sizeof w);
@@ -288,6 +292,9 @@ Verification ReplayVerifier::ask_helper(const std::vector<uint8_t>& bytes) {
   r.day = w.day;
   r.frames = w.frames;
   r.state_hash = w.state_hash;
+  r.options_recorded = w.options_recorded != 0;
+  r.options.story = w.story;
+  r.options.effects = w.effects;
   r.seconds = w.seconds;
   std::memcpy(r.stage_scores, w.stage_scores, sizeof r.stage_scores);
   return v;

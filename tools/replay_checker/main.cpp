@@ -36,7 +36,8 @@ const char* const kUsage =
     "       quorvan4-replay --submit URL REPLAY_FILE\n"
     "Plays a replay headless and says whether it reproduces the game that saved it.\n"
     "  --game DIR      the game's data (default: the installed game, or this program's folder)\n"
-    "  --save-dir DIR  the save folder whose options are used (default: the game's)\n"
+    "  --save-dir DIR  the save folder whose options play a replay that records none\n"
+    "                  (default: the game's)\n"
     "  --submit URL    send the replay to a ranking server, which plays it and lists it if verified\n"
     "  --help, --version\n";
 
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return usage();
-  // The game's own data and save folder unless told otherwise: the checker sees the options
-  // the player plays with.
+  // The game's own data and save folder unless told otherwise: a replay that records no
+  // options plays with those the player plays with.
   const bool own_game = game.empty();
   std::string own_saves = SaveFolder();
   if (own_game) game = DataFolder();
@@ -148,8 +149,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: too short to be a replay (%zu bytes)\n", file.c_str(), n);
     return 2;
   }
-  // The game's own data and options unless told otherwise (the effects option changes what a
-  // stage creates).
+  // The game's own data and options unless told otherwise (for a replay that records none).
   const char* saves = !save_dir.empty() ? save_dir.c_str() : own_game ? own_saves.c_str() : nullptr;
   ReplayVerdict v = play_and_check(game.c_str(), bytes.data(), std::min(n, (size_t)REPLAY_BYTES), false, saves);
   if (v.status == ReplayVerdict::UNPLAYABLE) {
@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   std::printf("stage:       %s %d%s\n", attack ? "score attack of stage" : "reached stage", v.stage_reached,
               v.cleared ? (attack ? ", cleared" : ", all cleared") : "");
   std::printf("state hash:  %016" PRIx64 "\n", v.state_hash);
+  std::printf("options:     %s\n", describe_options(v).c_str());
   std::printf("speed:       %.0f frames/s (%.0f x real time)\n", fps, fps / 60.0);
   std::printf("check:       %s\n", v.reason.c_str());
   return v.status == ReplayVerdict::DIFFERS ? 1 : 0;

@@ -34,6 +34,13 @@ bool replay_file_acceptable(const uint8_t* bytes, size_t size, std::string* why)
   return true;
 }
 
+std::string describe_options(const ReplayVerdict& v) {
+  return std::string("story ") + (v.options.story != 0 ? "on" : "off") + ", effects " +
+         (v.options.effects == 1 ? "showy" : "plain") +
+         (v.options_recorded ? ", as recorded in the replay"
+                             : ", from the save folder (the replay records none)");
+}
+
 ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size_t size,
                              bool require_whole, const char* save_folder) {
   ReplayVerdict v;
@@ -52,7 +59,7 @@ ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size
   v.day = info.day;
 
   // The game's own start-up, minus the window, the sound device and every save file but
-  // the options (the effects option changes what a stage creates).
+  // the options and keys (a replay that records no options plays with the folder's).
   if (start_up_headless(game_folder, save_folder) != 0) {
     v.reason = "cannot start the platform over the game folder";
     return v;
@@ -69,6 +76,8 @@ ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size
   v.character = GameStats[CHARACTER];
   v.category = GameStats[DIFFICULTY];
   start_playback();
+  v.options_recorded = replay_apply_options(replay_buffer);
+  v.options = play_options();
   apply_character_attributes(v.character);
 
   auto t0 = std::chrono::steady_clock::now();
@@ -76,7 +85,11 @@ ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size
   v.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   v.frames = replay_frame > 32 ? (uint32_t)(replay_frame - 32) : 0;
-  v.state_hash = state_hash();
+  ReplayCheck check;
+  const bool checked = replay_get_check(replay_buffer, &check);
+  v.state_hash = state_hash(checked && check.layout == REPLAY_LAYOUT_FIRST
+                                ? HashedStats::EVERY_STATS_WORD
+                                : HashedStats::PLAY_WORDS);
   v.score = GameStats[SCORE];
   // A score attack is one stage, kept in the first row.
   const bool attack = v.category >= 3;
@@ -89,9 +102,8 @@ ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size
       v.stage_scores[s][k] = attack ? (s == v.stage_reached - 1 ? StageScores[1][k] : 0)
                                     : StageScores[s + 1][k];
 
-  ReplayCheck check;
   char line[160];
-  if (!replay_get_check(replay_buffer, &check)) {
+  if (!checked) {
     v.status = ReplayVerdict::NO_CHECK;
     v.reason = "no check fields (nothing to verify)";
   } else if (check.frames != v.frames) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/replay.h"
+
 namespace q4 {
 
 struct ReplayVerdict {
@@ -24,11 +26,19 @@ struct ReplayVerdict {
   bool cleared = false;   // the score attack's stage, or a whole game's last one
   int year = 0, month = 0, day = 0;  // the header's date
   uint32_t frames = 0;
-  uint64_t state_hash = 0;
+  uint64_t state_hash = 0;  // of the replay's layout (a first-layout hash covers every word)
+  // The options played with, and whence: the replay's own, or (a first-layout replay, or one
+  // without check fields) the save folder's.
+  bool options_recorded = false;
+  ReplayOptions options;
   double seconds = 0;  // wall time of the playback alone
   // Points of stages 1..6 by category (shoot-in, gold, destruction, medals, bomb, clear).
   int32_t stage_scores[6][6] = {};
 };
+
+// "story off, effects plain, as recorded in the replay", or "... from the save folder (the
+// replay records none)".
+std::string describe_options(const ReplayVerdict& v);
 
 // The file must be exactly a replay buffer: REPLAY_BYTES bytes, a header naming a pilot
 // 0..5 and a category 0..8. False with the reason otherwise.
@@ -38,7 +48,8 @@ bool replay_file_acceptable(const uint8_t* bytes, size_t size, std::string* why)
 // global), plays the replay to its end and judges it. A short file is played with its
 // missing inputs as 0, as the game loads one; `require_whole` refuses anything but a whole
 // buffer instead.
-// `save_folder` (nullptr: the game folder's own) gives the options the playback uses.
+// `save_folder` (nullptr: the game folder's own) gives the options of a replay that records
+// none; nothing else of it reaches the verdict.
 ReplayVerdict play_and_check(const char* game_folder, const uint8_t* bytes, size_t size,
                              bool require_whole = false, const char* save_folder = nullptr);
 

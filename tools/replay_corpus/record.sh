@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Records the replay corpus, tests/replays/, with the automatic pilot: a whole game at normal
-# difficulty for each of the six pilots, and a score attack of each stage. The test command
-# checks every file with the replay checker, so a change to the game that alters a recorded
-# game shows there. Re-record only on purpose, and commit the new files on their own, saying why.
+# difficulty for each of the six pilots, a score attack of each stage, and two score attacks
+# with the effects plain or the story off. The test command checks every file with the replay
+# checker, so a change to the game that alters a recorded game shows there. Re-record only on
+# purpose, and commit the new files on their own, saying why.
 #   tools/replay_corpus/record.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -35,10 +36,14 @@ for stage in 1 2 3 4 5 6; do
   jobs+=($!)
   if [ $((stage % 2)) -eq 0 ]; then wait "${jobs[@]}"; jobs=(); fi
 done
+# Played with other options than the defaults, which the replays record: the checker, the
+# server and the game's own playback must use those, whatever their save folder holds.
+record score_attack_stage1_plain --stage 1 --character 3 --cap 36000 --effects plain &
+record score_attack_stage2_story_off --stage 2 --character 0 --cap 36000 --story off &
 wait
 
 for log in "$OUT"/*.log; do
   echo "== $(basename "$log" .log)"
-  grep -E "^(pilot|frames|score|deaths|bombs used):" "$log"
+  grep -E "^(pilot|options|frames|score|deaths|bombs used):" "$log"
 done
 rm -f "$OUT"/*.log
