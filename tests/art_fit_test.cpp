@@ -24,32 +24,16 @@
 #include "world/assets.h"
 #include "world/map.h"
 #include "world/pools.h"
+#include "world/side_panel.h"
 #include "world/stage_loop.h"
 
 using namespace q4;
 
 namespace {
 
-// Inner area of a box, inclusive screen pixels: what the rim encloses.
-struct Rect {
-  int x1, y1, x2, y2;
-  bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
-
-// The boxes the panel art draws (waku.bmp, art_ui.cpp); the left panel spans x 0..119, the
-// right one x 520..639.
-constexpr Rect SCORE_BOX{3, 2, 115, 15};
-constexpr Rect LEVEL_BOX{4, 31, 115, 48};
-constexpr Rect CHAIN_BOX{4, 63, 115, 96};
-constexpr Rect MAX_CHAIN_BOX{4, 111, 115, 144};
-constexpr Rect BONUS_BOX{4, 159, 115, 242};
-constexpr Rect TABLE_BOX{4, 292, 115, 402};
-constexpr Rect FRAME_RATE_BOX{1, 445, 100, 478};  // with the video-memory lines
-constexpr Rect LIVES_BOX{522, 7, 637, 42};
-constexpr Rect BOMB_GAUGE_BOX{522, 62, 637, 97};
-constexpr Rect GRAZE_GAUGE_BOX{522, 126, 637, 161};
-const Rect kBoxes[] = {SCORE_BOX, LEVEL_BOX,      CHAIN_BOX, MAX_CHAIN_BOX,  BONUS_BOX,
-                       TABLE_BOX, FRAME_RATE_BOX, LIVES_BOX, BOMB_GAUGE_BOX, GRAZE_GAUGE_BOX};
+// The boxes the panel art draws and the stage drawing writes in (world/side_panel.h).
+using Rect = side_panel::Box;
+namespace panel = side_panel;
 
 using Screen = std::vector<int>;  // 0xRRGGBB, row after row
 
@@ -60,7 +44,7 @@ Screen capture() {
   return s;
 }
 
-bool in_panels(int x) { return x < 120 || x >= 520; }
+bool in_panels(int x) { return x < panel::LEFT_X + panel::WIDTH || x >= panel::RIGHT_X; }
 
 double luminance(int p) {
   auto lin = [](int c) {
@@ -126,8 +110,8 @@ class PanelFitTest : public q4test::HeadlessTest {
     SetBlendMode(BLEND_NONE, 255);
     ClearScreen();
     SetBlendMode(BLEND_ALPHA, 255);
-    DrawSpriteRotated(60, 240, 1.0, 0.0, side_panels.panels[0], 1, 0);
-    DrawSpriteRotated(580, 240, 1.0, 0.0, side_panels.panels[1], 1, 0);
+    for (int half = 0; half < 2; ++half)
+      DrawSpriteRotated(panel::CENTRE_X[half], panel::CENTRE_Y, 1.0, 0.0, side_panels.panels[half], 1, 0);
     return capture();
   }
 };
@@ -157,45 +141,45 @@ struct FieldCase {
 // 99999999 is the widest an eight-cell column of the table shows; the total of a stage is kept
 // to eight digits the same way.
 const FieldCase kFields[] = {
-    {"score 999999999", [] { GameStats[SCORE] = 999999999; }, SCORE_BOX},
-    {"score attack label", [] { score_attack_stage = 3; }, LEVEL_BOX},
-    {"hard label", [] { GameStats[DIFFICULTY] = 2; }, LEVEL_BOX},
-    {"easy label", [] { GameStats[DIFFICULTY] = 0; }, LEVEL_BOX},
-    {"chain 999999999", [] { GameStats[CHAIN_COUNT] = 999999999; }, CHAIN_BOX},
-    {"max chain 999999999", [] { GameStats[CHAIN_MAX] = 999999999; }, MAX_CHAIN_BOX},
-    {"medal level 3", [] { GameStats[MEDAL_LEVEL] = 3; }, BONUS_BOX},
-    {"medal level 7", [] { GameStats[MEDAL_LEVEL] = 7; }, BONUS_BOX},
-    {"nine lives", [] { player_pool.lives[0] = 9; }, LIVES_BOX},
-    {"more lives than fit", [] { player_pool.lives[0] = 40; }, LIVES_BOX},
-    {"five bombs", [] { GameStats[BOMBS] = 5; }, LIVES_BOX},
+    {"score 999999999", [] { GameStats[SCORE] = 999999999; }, panel::SCORE},
+    {"score attack label", [] { score_attack_stage = 3; }, panel::LEVEL},
+    {"hard label", [] { GameStats[DIFFICULTY] = 2; }, panel::LEVEL},
+    {"easy label", [] { GameStats[DIFFICULTY] = 0; }, panel::LEVEL},
+    {"chain 999999999", [] { GameStats[CHAIN_COUNT] = 999999999; }, panel::CHAIN},
+    {"max chain 999999999", [] { GameStats[CHAIN_MAX] = 999999999; }, panel::MAX_CHAIN},
+    {"medal level 3", [] { GameStats[MEDAL_LEVEL] = 3; }, panel::BONUS},
+    {"medal level 7", [] { GameStats[MEDAL_LEVEL] = 7; }, panel::BONUS},
+    {"nine lives", [] { player_pool.lives[0] = 9; }, panel::LIVES},
+    {"more lives than fit", [] { player_pool.lives[0] = 40; }, panel::LIVES},
+    {"five bombs", [] { GameStats[BOMBS] = 5; }, panel::LIVES},
     {"hearts and bombs beating",
      [] {
        player_pool.lives[0] = 9, GameStats[BOMBS] = 5;
        anim_frames[0] = 3, anim_frames[1] = 5;
      },
-     LIVES_BOX},
-    {"bomb gauge full", [] { GameStats[BOMB_GAUGE] = 127; }, BOMB_GAUGE_BOX},
-    {"graze gauge full", [] { GameStats[GRAZE_GAUGE] = 1024; }, GRAZE_GAUGE_BOX},
+     panel::LIVES},
+    {"bomb gauge full", [] { GameStats[BOMB_GAUGE] = 127; }, panel::BOMB_GAUGE},
+    {"graze gauge full", [] { GameStats[GRAZE_GAUGE] = 1024; }, panel::GRAZE_GAUGE},
     {"stage categories",
      [] {
        for (int j = 0; j < 5; ++j) StageScores[1][j] = 99999999;
        StageScores[1][5] = 0;
      },
-     TABLE_BOX},
+     panel::TABLE},
     {"stage total",
      [] {
        for (int j = 0; j < 6; ++j) StageScores[1][j] = 16666666;
        StageScores[1][0] += 3;
      },
-     TABLE_BOX},
+     panel::TABLE},
     {"counters",
      [] {
        GameStats[BOMBS_USED] = GameStats[DEATHS] = 99999999;
        GameStats[BOMB_BONUS_COUNT] = GameStats[CRABS] = GameStats[CONTINUED] = 99999999;
      },
-     TABLE_BOX},
+     panel::TABLE},
     // The frame pacing holds the count near 60; three places leave room to spare.
-    {"frame rate 999", [] { frame_timer.measured_fps = 998; }, FRAME_RATE_BOX},
+    {"frame rate 999", [] { frame_timer.measured_fps = 998; }, panel::FRAME_RATE},
 };
 
 TEST_F(PanelFitTest, EveryFieldAtItsLargestStaysInsideItsBox) {
@@ -225,7 +209,7 @@ TEST_F(PanelFitTest, EverythingDrawnOnThePanelsLiesInABox) {
   frame_timer.measured_fps = 59;
   score_attack_stage = 1;
   int changed = 0;
-  Stray s = outside(bare, frame(), std::vector<Rect>(std::begin(kBoxes), std::end(kBoxes)), &changed);
+  Stray s = outside(bare, frame(), std::vector<Rect>(std::begin(panel::BOXES), std::end(panel::BOXES)), &changed);
   EXPECT_GT(changed, 0);
   EXPECT_EQ(s.count, 0) << "first pixel outside the boxes at (" << s.x << ", " << s.y << ")";
 }
@@ -235,7 +219,7 @@ TEST_F(PanelFitTest, EverythingDrawnOnThePanelsLiesInABox) {
 TEST_F(PanelFitTest, EveryBoxIsADarkRecessWithARimOnTheScreen) {
   const Screen bare = bare_panels();
   auto at = [&](int x, int y) { return luminance(bare[y * 640 + x]); };
-  for (const Rect& r : kBoxes) {
+  for (const Rect& r : panel::BOXES) {
     SCOPED_TRACE(::testing::Message() << "box " << r.x1 << "," << r.y1 << " - " << r.x2 << "," << r.y2);
     ASSERT_GE(r.x1 - 1, 0);
     ASSERT_GE(r.y1 - 1, 0);
@@ -341,7 +325,7 @@ TEST_F(SelectionFitTest, PilotNamesAreNeverCutByThePanels) {
         if (lit[k]) end = k, gap = 0;
         else ++gap;
       }
-      for (int edge : {120, 520})
+      for (int edge : {panel::LEFT_X + panel::WIDTH, panel::RIGHT_X})
         if (x < edge && end >= edge && cut++ == 0)
           where = std::to_string(x) + ".." + std::to_string(end) + " on frame " + std::to_string(frames);
       x = end + 1;

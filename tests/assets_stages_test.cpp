@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "assets_test_support.h"
 #include "enemy/spawn.h"
+#include "enemy/stage_types.h"
 #include "world/spawn_list.h"
 #include "test_support.h"
 #include "world/assets.h"
@@ -583,6 +584,36 @@ TEST(StageSheets, NightAuroraAndTheCurveOfTheWorldMeetWithoutSeams) {
     EXPECT_LE(above(limb(c), 0), 24) << "curve over the night, column " << c;
     for (int sp : space) EXPECT_LE(above(sp, limb(c)), 24) << "space over the curve, column " << c;
   }
+}
+
+// The compiler takes its codes from the game's type tables: every code a row gives compiles,
+// so a new map-placed type needs no list of the builder's own.
+TEST(MapCompiler, TakesEveryCodeATypeRowGives) {
+  auto b = q4::assets_test::file_bytes(q4::assets_test::asset_source_dir() + "/maps/map_01.map");
+  std::string text(b.begin(), b.end());
+  // Characters the source's spawn legend does not use yet.
+  std::string spare;
+  for (char ch : std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+    if (text.find("\nspawn " + std::string(1, ch) + " ") == std::string::npos) spare += ch;
+  std::string legend;
+  size_t next = 0;
+  const q4::StageList list = q4::all_stage_types();
+  for (size_t t = 0; t < list.count; ++t)
+    for (size_t i = 0; i < list.tables[t].type_count; ++i) {
+      const q4::TypeRow& r = list.tables[t].types[i];
+      if (r.code == q4::NO_CODE) continue;
+      ASSERT_LT(next, spare.size());
+      legend += "spawn " + std::string(1, spare[next++]) + " " + std::to_string(r.code) + " - " + q4::type_name(r.kind) + "\n";
+    }
+  const size_t at = text.find("spawns\n");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, legend);
+  q4::assets_test::TempDir src, out;
+  std::filesystem::create_directories(src.path / "maps");
+  std::ofstream(src.path / "maps/map_01.map", std::ios::binary) << text;
+  std::string errors;
+  EXPECT_EQ(q4::assets_test::run_builder("--src " + src.str() + " --out " + out.str() + " maps/map_01.map", &errors), 0)
+      << errors;
 }
 
 // The compiler refuses broken sources and names the line.

@@ -299,7 +299,7 @@ TEST_F(EnemyStage4Test, EndBoss270FightsPhaseByPhaseDrivenByItsPartsAndOpensOnly
   ASSERT_GE(missile, 0);
   update();
   ASSERT_EQ(e.state[missile], STATE_ACTIVE);
-  enemy_fire(0, 100 * PX, 1, ANGLE_DOWN, 0, 0, 1);
+  enemy_fire(0, 100 * PX, 1, ANGLE_DOWN, RED_BALL, 0, 1);
   kill(wings[1]);
   update();
   ASSERT_EQ(e.phase[b], 5);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/globals.h"
 #include "base/mathutil.h"
@@ -38,7 +39,7 @@ template <typename Fn>
 void each_row(Fn&& fn) {
   const StageList list = all_stage_types();
   for (size_t t = 0; t < list.count; ++t)
-    for (size_t i = 0; i < list.tables[t]->type_count; ++i) fn(*list.tables[t], list.tables[t]->types[i]);
+    for (size_t i = 0; i < list.tables[t].type_count; ++i) fn(list.tables[t], list.tables[t].types[i]);
 }
 
 TEST(EnemyTypeTable, EveryTypeAndEveryCodeHasOneRowAndItIsTheOneLookedUp) {
@@ -54,10 +55,44 @@ TEST(EnemyTypeTable, EveryTypeAndEveryCodeHasOneRowAndItIsTheOneLookedUp) {
       EXPECT_EQ(spawn_code(r.code).first_slot, r.first_slot) << type_name(r.kind);
     }
   });
-  EXPECT_EQ(codes.size(), 47u);  // the whole map code table
   EXPECT_STREQ(type_name(12), "12 crawler");
   EXPECT_STREQ(type_name(205), "205 hull_cannon");
   EXPECT_STREQ(type_name(4000), "type 4000");
+}
+
+// The checks the build makes of the real tables (type_tables.h), on small tables: a type with a
+// behaviour that neither a map code, the child creation nor its carrier makes is a map-placed
+// type whose row lost its code; a code two rows give would place only the first one's type.
+void acts(const WorldPools&, int) {}
+
+TEST(EnemyTypeTable, ChecksFindATypeNothingMakesAndABadCode) {
+  const TypeRow placed{.kind = 600, .name = "placed", .behaviour = acts, .code = 250};
+  const TypeRow lost{.kind = 601, .name = "lost its code", .behaviour = acts, .start = {.hp = 10}};
+  const TypeRow child{.kind = 602, .name = "child", .behaviour = acts, .child = {.state = STATE_ACTIVE}};
+  const TypeRow direct{.kind = 603, .name = "direct", .behaviour = acts, .made_directly = true};
+  const TypeRow unbuilt{.kind = 604, .name = "unbuilt"};
+  const TypeRow same_code{.kind = 605, .name = "same code", .behaviour = acts, .code = 250};
+  const TypeRow empty_cell{.kind = 606, .name = "empty cell", .behaviour = acts, .code = 255};
+  struct Case {
+    const char* what;
+    std::vector<TypeRow> first, second;  // two stages' tables
+    int unmade, bad_code;
+  };
+  const Case cases[] = {
+      {"every way in", {placed, child}, {direct, unbuilt}, -1, NO_CODE},
+      {"a placed type without its code", {placed, child}, {lost, direct}, 601, NO_CODE},
+      {"a code given twice in one table", {placed, same_code}, {}, -1, 250},
+      {"a code given twice across tables", {placed}, {child, same_code}, -1, 250},
+      {"the empty cell's code", {empty_cell}, {}, -1, 255},
+  };
+  for (const Case& c : cases) {
+    const StageTypes tables[] = {{1, c.first.data(), c.first.size()}, {2, c.second.data(), c.second.size()}};
+    EXPECT_EQ(first_type_without_a_maker(tables, 2), c.unmade) << c.what;
+    EXPECT_EQ(first_bad_code(tables, 2), c.bad_code) << c.what;
+  }
+  const StageList real = all_stage_types();
+  EXPECT_EQ(first_type_without_a_maker(real.tables, real.count), -1);
+  EXPECT_EQ(first_bad_code(real.tables, real.count), NO_CODE);
 }
 
 // What the table says a type starts with is what it starts with, whichever way it is made.

@@ -160,7 +160,7 @@ TEST_F(ConfigMenuTest, LockedItemsAreListedOnlyOnceTheirFlagIsSet) {
   EXPECT_EQ(build_config_list(game_menu, list), 10);
   for (int f = 0; f < 16; ++f) GameStats[f] = 1;
   EXPECT_EQ(build_config_list(game_menu, list), 18);
-  EXPECT_EQ(config_flag_of(CONFIG_MUSIC_MODE) >= 16, true);
+  EXPECT_EQ(config_flag_of(OPT_MUSIC_MODE) >= 16, true);
 }
 
 TEST_F(ConfigMenuTest, ValuesChangeAndAreKeptAfterLeavingAndRestarting) {

@@ -92,8 +92,13 @@ void start_enemy(ObjectPool& e, int s) {
   start_enemy(e, s, r ? r->start : EnemyStart{});
 }
 
-int enemy_fire(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test) {
+int enemy_fire(int x, int y, int speed, int angle, BulletKind kind, int delay, int skip_wall_test) {
   return fire_bullet(x, y, speed, wrap_angle(angle), kind, delay, skip_wall_test);
+}
+
+void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, BulletKind kind) {
+  const int a = aim_at_ship(w, x, y);
+  for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
 }
 
 int ship_x(const WorldPools& w) { return w.player.x[0]; }

@@ -2,6 +2,7 @@
 // bodies of solid enemies meeting the ship. Also the building blocks the behaviours share.
 #pragma once
 
+#include "player/bullet_kinds.h"
 #include "world/pools.h"
 
 namespace q4 {
@@ -63,7 +64,9 @@ int launch_missile(int x, int y, int speed, int angle, int variant, int age, int
 constexpr int MISSILE_KIND_BASE = 480;
 constexpr int MISSILE_FIRST_SLOT = 128;
 // fire_bullet with the angle wrapped into the tables first.
-int enemy_fire(int x, int y, int speed, int angle, int kind, int delay, int skip_wall_test);
+int enemy_fire(int x, int y, int speed, int angle, BulletKind kind, int delay, int skip_wall_test);
+// n bullets from (x, y) in a fan `spread` apart, centred on the ship; no delay, no wall test.
+void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, BulletKind kind);
 // A muzzle point: `dist` table units (8 per pixel) along `angle` from (x, y).
 inline int muzzle_x(int x, int dist, int angle);
 inline int muzzle_y(int y, int dist, int angle);

@@ -1,6 +1,6 @@
 // The enemy types of stage 2, the frozen harbour: the harbour's craft with their guns, the air
 // convoy, mid-stage boss 35 (the cruiser TRIDENT) and end boss 232 (the sea fortress LEVIATHAN)
-// with its second form. Their rows: types/stage2_table.cpp; where each part sits:
+// with its second form. Their rows: types/stage2_table.h; where each part sits:
 // bosses/stage2_parts.h.
 #pragma once
 

@@ -3,24 +3,22 @@
 #include <cstdio>
 #include <string>
 
+#include "enemy/type_tables.h"
+
 namespace q4 {
 
 namespace {
-const StageTypes* const stages[] = {&stage1_types, &stage2_types, &stage3_types, &stage4_types,
-                                     &stage5_types, &stage6_types};
-
-// Types are looked up for every slot on every frame: a table by type number, built once. The
-// first table that lists a type wins.
+// Types are looked up for every slot on every frame: a table by type number, built once.
 constexpr int KINDS = 512;
-constexpr int CODES = 256;
+constexpr int CODES = MAP_CODES;
 struct ByKind {
   const TypeRow* row[KINDS] = {};
   const TypeRow* code[CODES] = {};
   std::string name[KINDS];
   ByKind() {
-    for (const StageTypes* st : stages)
-      for (size_t i = 0; i < st->type_count; ++i) {
-        const TypeRow& r = st->types[i];
+    for (const StageTypes& st : type_tables)
+      for (size_t i = 0; i < st.type_count; ++i) {
+        const TypeRow& r = st.types[i];
         if (r.kind >= 0 && r.kind < KINDS && !row[r.kind]) row[r.kind] = &r;
         if (r.code >= 0 && r.code < CODES && !code[r.code]) code[r.code] = &r;
       }
@@ -45,6 +43,6 @@ const char* type_name(int kind) {
   return other;
 }
 
-StageList all_stage_types() { return {stages, sizeof stages / sizeof stages[0]}; }
+StageList all_stage_types() { return {type_tables, TYPE_TABLE_COUNT}; }
 
 }  // namespace q4

@@ -10,6 +10,7 @@
 #include "player/scoring.h"
 #include "world/assets.h"
 #include "world/map.h"
+#include "world/side_panel.h"
 #include "world/stage_loop.h"
 
 namespace q4 {
@@ -17,6 +18,7 @@ namespace q4 {
 void (*draw_messages_hook)() = nullptr;
 
 namespace {
+namespace panel = side_panel;
 
 constexpr double RADIANS_PER_STEP = 0.006135;
 constexpr int RED_FLASH = 61;       // enemies are drawn red while flash exceeds this
@@ -95,11 +97,10 @@ void draw_pods_and_ship(ObjectPool& p) {
 }
 
 // Hearts and bombs along the top of the right panel; only as many as fit on the screen.
-void draw_icon_row(const int* icons, int count, int phase, int y) {
-  constexpr int MAX_VISIBLE = 9;  // the ninth, centred at 628, is the last wholly on the screen
-  const int n = count < MAX_VISIBLE ? count : MAX_VISIBLE;
+void draw_icon_row(const int* icons, int count, int phase, panel::Spot at) {
+  const int n = count < panel::ICONS_SHOWN ? count : panel::ICONS_SHOWN;
   for (int j = 0; j < n; ++j)
-    DrawSpriteRotated(532 + 12 * j, y, 1.0, 0.0, icons[(j + phase) % 8], 1, 0);
+    DrawSpriteRotated(at.x + panel::ICON_STEP * j, at.y, 1.0, 0.0, icons[(j + phase) % 8], 1, 0);
 }
 
 // The gauge bars are cut anew every frame, pictures or not.
@@ -111,13 +112,13 @@ void cut_gauge_bars() {
 void draw_right_panel() {
   SetBlendMode(BLEND_ALPHA, 255);
   const int h0 = anim_frames[0] & 7, h1 = anim_frames[1] & 7;
-  draw_icon_row(side_panels.hearts, player_pool.lives[0], h0, 16);
-  draw_icon_row(side_panels.bombs, GameStats[BOMBS], h1, 32);
-  DrawSprite(522, 64, side_panels.gauge_frame[0], 1);
-  DrawSprite(524, 80, recut(bomb_bar_cut, bomb_gauge_width(GameStats[BOMB_GAUGE]), 16,
+  draw_icon_row(side_panels.hearts, player_pool.lives[0], h0, panel::HEARTS);
+  draw_icon_row(side_panels.bombs, GameStats[BOMBS], h1, panel::BOMBS);
+  DrawSprite(panel::BOMB_FRAME.x, panel::BOMB_FRAME.y, side_panels.gauge_frame[0], 1);
+  DrawSprite(panel::BOMB_BAR.x, panel::BOMB_BAR.y, recut(bomb_bar_cut, bomb_gauge_width(GameStats[BOMB_GAUGE]), 16,
                             side_panels.gauge_strip), 1);
-  DrawSprite(522, 128, side_panels.gauge_frame[1], 1);
-  DrawSprite(524, 144, recut(graze_bar_cut, graze_gauge_width(GameStats[GRAZE_GAUGE]), 16,
+  DrawSprite(panel::GRAZE_FRAME.x, panel::GRAZE_FRAME.y, side_panels.gauge_frame[1], 1);
+  DrawSprite(panel::GRAZE_BAR.x, panel::GRAZE_BAR.y, recut(graze_bar_cut, graze_gauge_width(GameStats[GRAZE_GAUGE]), 16,
                              side_panels.gauge_strip), 1);
 }
 
@@ -131,44 +132,49 @@ const char* difficulty_label() {
 }
 
 void draw_left_panel() {
-  draw_number(-16, 0, GameStats[SCORE], 10, 1);
-  draw_text(8, 32, difficulty_label(), 1);
-  draw_text(8, 64, SJ("ﾕｳﾊﾞｸ"), 1);
-  draw_number(8, 80, GameStats[CHAIN_COUNT], 8, 1);
-  draw_text(8, 112, SJ("Maxﾕｳﾊﾞｸ"), 1);
-  draw_number(8, 128, GameStats[CHAIN_MAX], 8, 1);
-  draw_text(8, 160, SJ("ﾎﾞｰﾅｽ"), 1);
+  draw_number(panel::SCORE_NUMBER.x, panel::SCORE_NUMBER.y, GameStats[SCORE], panel::SCORE_CELLS - 1, 1);
+  draw_text(panel::LEVEL_TEXT.x, panel::LEVEL_TEXT.y, difficulty_label(), 1);
+  draw_text(panel::CHAIN_LABEL.x, panel::CHAIN_LABEL.y, SJ("ﾕｳﾊﾞｸ"), 1);
+  draw_number(panel::CHAIN_NUMBER.x, panel::CHAIN_NUMBER.y, GameStats[CHAIN_COUNT], 8, 1);
+  draw_text(panel::MAX_CHAIN_LABEL.x, panel::MAX_CHAIN_LABEL.y, SJ("Maxﾕｳﾊﾞｸ"), 1);
+  draw_number(panel::MAX_CHAIN_NUMBER.x, panel::MAX_CHAIN_NUMBER.y, GameStats[CHAIN_MAX], 8, 1);
+  draw_text(panel::BONUS_LABEL.x, panel::BONUS_LABEL.y, SJ("ﾎﾞｰﾅｽ"), 1);
   const int level = clamp(0, GameStats[MEDAL_LEVEL], SPRITE_FRAMES - 1);
   SetBlendMode(BLEND_ALPHA, 255);
-  DrawSpriteRotated(40, 208, 1.0, 0.0, item_pool.sprite_table[3][level], 1, 0);
+  DrawSpriteRotated(panel::MEDAL.x, panel::MEDAL.y, 1.0, 0.0, item_pool.sprite_table[3][level], 1, 0);
 }
 
 void draw_score_table() {
   static const char* const labels[6] = {"ｳﾁｺﾐ ", "ｷﾝｶｲ ", "ﾃｷﾊｶｲ", "ｸﾝｼｮｳ", "ﾎﾞﾑ  ", "ｺﾞｳｹｲ"};
   const int row = GameStats[STAGE_INDEX];
   const bool valid_row = row >= 0 && row < STAGE_SCORE_ROWS;
+  // Lines of the table: the six categories (the sixth the total), a gap, four counters, a
+  // gap, the continues.
+  const int lx = panel::TABLE_LABELS.x, nx = panel::TABLE_NUMBERS.x;
+  auto line_y = [](int line) { return panel::TABLE_LABELS.y + panel::SMALL_LINE * line; };
   int total = 0;
   for (int j = 0; j < 6; ++j) {
-    draw_text(6, 296 + 8 * j, SJ(labels[j]), 3);
+    draw_text(lx, line_y(j), SJ(labels[j]), 3);
     const int v = valid_row ? StageScores[row][j] : 0;
     total += v;
-    if (j < 5) draw_number(48, 296 + 8 * j, v, 7, 3);
+    if (j < 5) draw_number(nx, line_y(j), v, 7, 3);
   }
-  draw_number(48, 336, total, 7, 3);
+  draw_number(nx, line_y(5), total, 7, 3);
   static const char* const counters[4] = {"ﾂｶｯﾀﾎﾞﾑ", "ｼﾎﾞｳｶｲｽｳ", "ﾎﾞﾑﾎﾞｰﾅｽ", "ﾄｯﾀｶﾆﾉｶｽﾞ"};
   const int values[4] = {GameStats[BOMBS_USED], GameStats[DEATHS], GameStats[BOMB_BONUS_COUNT],
                          GameStats[CRABS]};
   for (int j = 0; j < 4; ++j) {
-    draw_text(6, 352 + 8 * j, SJ(counters[j]), 3);
-    draw_number(48, 352 + 8 * j, values[j], 7, 3);
+    draw_text(lx, line_y(7 + j), SJ(counters[j]), 3);
+    draw_number(nx, line_y(7 + j), values[j], 7, 3);
   }
-  draw_text(6, 392, SJ("ｺﾝﾃｨﾆｭｰ"), 3);
-  draw_number(48, 392, GameStats[CONTINUED], 7, 3);
+  draw_text(lx, line_y(12), SJ("ｺﾝﾃｨﾆｭｰ"), 3);
+  draw_number(nx, line_y(12), GameStats[CONTINUED], 7, 3);
   int total_bytes = 0, free_bytes = 0;
   GetVideoMemory(&total_bytes, &free_bytes);
-  draw_text(0, 448, "VRAM (KByte)", 3);
-  draw_number(40, 456, free_bytes / 1000, 6, 3);
-  draw_number(40, 464, total_bytes / 1000, 6, 3);
+  const panel::Spot vram = panel::VIDEO_MEMORY_NUMBERS;
+  draw_text(panel::VIDEO_MEMORY_LABEL.x, panel::VIDEO_MEMORY_LABEL.y, "VRAM (KByte)", 3);
+  draw_number(vram.x, vram.y, free_bytes / 1000, 6, 3);
+  draw_number(vram.x, vram.y + panel::SMALL_LINE, total_bytes / 1000, 6, 3);
 }
 
 void draw_debug() {
@@ -295,12 +301,12 @@ void draw_stage() {
   if (draw_messages_hook) draw_messages_hook();
 
   SetBlendMode(BLEND_ALPHA, 255);
-  DrawSpriteRotated(60, 240, 1.0, 0.0, side_panels.panels[0], 1, 0);
-  DrawSpriteRotated(580, 240, 1.0, 0.0, side_panels.panels[1], 1, 0);
+  for (int half = 0; half < 2; ++half)
+    DrawSpriteRotated(panel::CENTRE_X[half], panel::CENTRE_Y, 1.0, 0.0, side_panels.panels[half], 1, 0);
   draw_right_panel();
   draw_left_panel();
   if (config_options[OPT_SCORE_TABLE] != 0) draw_score_table();
-  draw_number(0, 472, frame_timer.measured_fps + 1, 3, 3);
+  draw_number(panel::FRAME_RATE_NUMBER.x, panel::FRAME_RATE_NUMBER.y, frame_timer.measured_fps + 1, 3, 3);
 
   if (user_paused) {
     const unsigned dark = MakeColor(8, 8, 8);

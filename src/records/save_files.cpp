@@ -58,8 +58,8 @@ int write_save_file(const char* path, const void* data, int size) {
 void forget_save_failures() { failed_saves().clear(); }
 
 void reset_config() {
-  const int32_t defaults[11] = {1, 1, 32, 192, 1, 0, 0, 0, 0, config_options[9], 0};
-  for (int i = 0; i <= 10; ++i) config_options[i] = defaults[i];
+  for (const ConfigItemRow& item : CONFIG_ITEMS)
+    if (item.option != NO_OPTION) config_options[item.option] = item.default_value;
 }
 
 void load_config() {
@@ -88,7 +88,8 @@ int save_config() {
 
 void reset_game_data() {
   for (int i = 0; i < 16; ++i) unlocks()[i] = 0;
-  config_options[5] = config_options[6] = config_options[7] = 0;
+  for (const ConfigItemRow& item : CONFIG_ITEMS)
+    if (item.option != NO_OPTION && item.game_data_reset == OFF_ON_RESET) config_options[item.option] = 0;
   play_time[0] = play_time[1] = 0;
   for (int32_t& c : play_counts) c = 0;
 }

@@ -18,8 +18,8 @@ void forget_save_failures();  // the next failure of each file shows its box aga
 // Missing file: the defaults. A short file fills what it holds; the rest is 0.
 void load_config();
 int save_config();
-void reset_config();     // defaults of options 0..8 and 10
-void reset_game_data();  // unlocks, options 5..7, play time and counts
+void reset_config();     // every option item's default (base/config_items.h)
+void reset_game_data();  // unlocks, the options that go off with them, play time and counts
 void load_keys();
 int save_keys();
 void default_keys();

@@ -25,47 +25,6 @@ namespace q4 {
 
 namespace {
 
-struct ItemInfo {
-  const char* label;
-  int option;  // -1: an action
-  int flag;    // -1: always listed; NEVER_LISTED
-  const char* help;
-};
-constexpr int NEVER_LISTED = 100;
-
-// UTF-8 here; SJ converts once, on first use.
-const ItemInfo ITEMS[CONFIG_ITEM_IDS] = {
-    {"ｽﾄｰﾘｰ", 0, -1, "ＯＦＦにするとゲーム中の会話シーンがなくなります"},
-    {"BGM ﾓｰﾄﾞ", 1, NEVER_LISTED, "ＢＧＭの再生を切り替えます"},
-    {"ｺｳｶｵﾝﾉﾎﾞﾘｭｰﾑ", 2, -1, "効果音の音量を変更します"},
-    {"BGMﾉﾎﾞﾘｭｰﾑ", 3, -1, "ＢＧＭの音量を変更します"},
-    {"ｴﾌｪｸﾄ", 4, -1, "取得ボーナス表示や爆風を減らし画面を見やすくします"},
-    {"ﾃｷﾉﾄｸﾃﾝ", 5, 5, "敵の持つ点数を表示します"},
-    {"ﾃｷﾉﾀｲﾘｮｸｹﾞｰｼﾞ", 6, 6, "敵の体力ゲージを表示します"},
-    {"ｽｸﾘｰﾝｼｮｯﾄ", 7, 7,
-     "ボタン６で画面のスクリーンショットをとります640*480で全画面、400*480でゲーム画面のみになります"},
-    {"ﾄｸﾃﾝﾋｮｳ", 8, 8, "ゲーム中、プレイしている面での得点データを表示します"},
-    {"ｼﾞｮｳｹﾝﾋｮｳｼﾞ", -1, 9, "コンフィグ項目の追加条件を表示します"},
-    {"ｽﾃｰｼﾞｾﾚｸﾄ", 10, 10,
-     "ONにするとスタート時にステージセレクトできるようになります#r２面以降から開始するとコンティニュー扱いになりリプレイの保存ができません"},
-    {"ｶｲﾄｳﾊﾟｽﾜｰﾄﾞ", -1, 11, "CGの解凍パスワードを表示します"},
-    {"ｻｳﾝﾄﾞﾓｰﾄﾞ", -1, 12, "サウンドモードに入ります"},
-    {nullptr, -1, NEVER_LISTED, nullptr},
-    {nullptr, -1, NEVER_LISTED, nullptr},
-    {nullptr, -1, NEVER_LISTED, nullptr},
-    {"ｷｰｺﾝﾌｨｸﾞ", -1, -1, "使用ボタンの変更を行います"},
-    {"ｳｨﾝﾄﾞｳ ﾓｰﾄﾞ", -1, -1, "画面をウィンドウモードにします"},
-    {"ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞ", -1, -1, "画面をフルスクリーンにします"},
-    {"ｺﾝﾌｨｸﾞｼｮｷｾｯﾃｲ", -1, -1, "コンフィグをデフォルト状態に戻します"},
-    {"ｹﾞｰﾑﾃﾞｰﾀﾘｾｯﾄ", -1, -1, "プレイ時間やおまけ要素をリセットします"},
-    {"ﾓﾄﾞﾙ", -1, -1, "タイトル画面に戻ります"},
-};
-
-const ItemInfo* item(int id) {
-  if (id < 0 || id >= CONFIG_ITEM_IDS || !ITEMS[id].label) return nullptr;
-  return &ITEMS[id];
-}
-
 constexpr int LABEL_X = 132;
 constexpr int FIRST_LINE_Y = 64;
 constexpr int LINE_HEIGHT = 16;
@@ -81,9 +40,9 @@ const char* const* value_words(int id, int* count) {
   static const char* const shot[] = {"OFF", "640x480", "400x480"};
   *count = 2;
   switch (id) {
-    case CONFIG_MUSIC_MODE: return music;
-    case CONFIG_EFFECTS: return effects;
-    case CONFIG_SCREENSHOT: *count = 3; return shot;
+    case OPT_MUSIC_MODE: return music;
+    case OPT_EFFECTS: return effects;
+    case OPT_SCREENSHOT: *count = 3; return shot;
     default: return on_off;
   }
 }
@@ -323,32 +282,31 @@ void text_screen(GameMenu& m, Draw draw_lines) {
 }  // namespace
 
 const char* config_label(int id) {
-  const ItemInfo* it = item(id);
+  const ConfigItemRow* it = config_item(id);
   return it ? SJ(it->label) : "";
 }
 
 const char* config_help(int id) {
-  const ItemInfo* it = item(id);
+  const ConfigItemRow* it = config_item(id);
   return it ? SJ(it->help) : "";
 }
 
 int config_option_of(int id) {
-  const ItemInfo* it = item(id);
-  return it ? it->option : -1;
+  const ConfigItemRow* it = config_item(id);
+  return it ? it->option : NO_OPTION;
 }
 
 int config_flag_of(int id) {
-  const ItemInfo* it = item(id);
+  const ConfigItemRow* it = config_item(id);
   return it ? it->flag : NEVER_LISTED;
 }
 
 int build_config_list(GameMenu& menu, int list[CONFIG_LIST_MAX]) {
   int n = 0;
-  for (int id = 0; id < CONFIG_ITEM_IDS; ++id) {
-    const ItemInfo* it = item(id);
-    if (!it || it->flag == NEVER_LISTED) continue;
-    if (it->flag >= 0 && unlocks()[it->flag] != 1) continue;
-    list[n++] = id;
+  for (const ConfigItemRow& it : CONFIG_ITEMS) {
+    if (it.flag == NEVER_LISTED) continue;
+    if (it.flag != ALWAYS_LISTED && unlocks()[it.flag] != 1) continue;
+    list[n++] = it.id;
   }
   for (int i = n; i < CONFIG_LIST_MAX; ++i) list[i] = CONFIG_LIST_END;
   menu.item_count = n;
@@ -356,8 +314,8 @@ int build_config_list(GameMenu& menu, int list[CONFIG_LIST_MAX]) {
 }
 
 void draw_config_value(int y, int id, int value) {
-  if (id == CONFIG_EFFECT_VOLUME || id == CONFIG_MUSIC_VOLUME) {
-    draw_number(VALUE_X1, y, value / (id == CONFIG_EFFECT_VOLUME ? 4 : 16), 3, 1);
+  if (id == OPT_EFFECT_VOLUME || id == OPT_MUSIC_VOLUME) {
+    draw_number(VALUE_X1, y, value / (id == OPT_EFFECT_VOLUME ? 4 : 16), 3, 1);
     return;
   }
   int count = 0;
@@ -374,18 +332,18 @@ void change_config_value(int id, int direction) {
   if (option < 0) return;
   int32_t& v = config_options[option];
   switch (id) {
-    case CONFIG_EFFECT_VOLUME:
+    case OPT_EFFECT_VOLUME:
       v = ((v + 4 * direction) % 64 + 64) % 64;
       effect_volume = v;
       apply_effect_volume();
       break;
-    case CONFIG_MUSIC_VOLUME:
+    case OPT_MUSIC_VOLUME:
       v = ((v + 16 * direction) % 256 + 256) % 256;
       music_volume = v;
       SetSoundVolume(music_volume, sound_slots[SLOT_MUSIC]);
       SetSoundVolume(music_volume, sound_slots[SLOT_BOSS_MUSIC]);
       break;
-    case CONFIG_SCREENSHOT: v = ((v + direction) % 3 + 3) % 3; break;
+    case OPT_SCREENSHOT: v = ((v + direction) % 3 + 3) % 3; break;
     default: v = v == 0 ? 1 : 0; break;
   }
 }

@@ -2,19 +2,13 @@
 // the two resets. Leaving it writes save\config.dat.
 #pragma once
 
+#include "base/config_items.h"
 #include "screens/menu.h"
 
 namespace q4 {
 
-// Item identifiers: the menu lists, in this order, those that are available.
-enum ConfigItem : int {
-  CONFIG_STORY = 0, CONFIG_MUSIC_MODE = 1, CONFIG_EFFECT_VOLUME = 2, CONFIG_MUSIC_VOLUME = 3,
-  CONFIG_EFFECTS = 4, CONFIG_ENEMY_SCORE = 5, CONFIG_ENEMY_GAUGE = 6, CONFIG_SCREENSHOT = 7,
-  CONFIG_SCORE_TABLE = 8, CONFIG_CONDITIONS = 9, CONFIG_STAGE_SELECT = 10,
-  CONFIG_CG_PASSWORD = 11, CONFIG_SOUND_MODE = 12, CONFIG_KEY_CONFIG = 16, CONFIG_WINDOW = 17,
-  CONFIG_FULL_SCREEN = 18, CONFIG_DEFAULTS = 19, CONFIG_GAME_DATA_RESET = 20, CONFIG_BACK = 21,
-  CONFIG_ITEM_IDS = 22,
-};
+// Items by identifier (ConfigItem), with their labels, options and flags: base/config_items.h.
+// The menu lists, in identifier order, those that are available.
 constexpr int CONFIG_LIST_MAX = 32;
 constexpr int CONFIG_LIST_END = 99;  // fills the list after the last listed identifier
 

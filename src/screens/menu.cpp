@@ -7,6 +7,8 @@
 #include "base/present.h"
 #include "base/sound.h"
 #include "platform/platform.h"
+#include "world/assets.h"
+#include "world/side_panel.h"
 
 namespace q4 {
 
@@ -45,10 +47,9 @@ void menu_load_graphics(GameMenu& menu) {
     if (h >= 0) DeleteSprite(h);
     h = -1;
   }
-  if (LoadSpriteSheet("data\\waku.bmp", 2, 2, 1, 120, 480, menu.panel_images) != 0) {
-    menu.panel_images[0] = menu.panel_images[1] = -1;
+  if (load_side_panel_halves(menu.panel_images) != 0) {
     int probe = -1;
-    load_image_or_warn(&probe, "data\\waku.bmp");  // reports the missing file once
+    load_image_or_warn(&probe, side_panel::PICTURE);  // reports the missing file once
     if (probe >= 0) DeleteSprite(probe);
   }
   replace_image(&frontend_images.title, "data\\title.bmp");
@@ -77,8 +78,8 @@ void menu_set_item(GameMenu& menu, int i, const char* label) {
 
 void menu_draw_panels(const GameMenu& menu) {
   SetBlendMode(BLEND_ALPHA, 255);
-  DrawSpriteRotated(60, 240, 1.0, 0.0, menu.panel_images[0], 1, 0);
-  DrawSpriteRotated(580, 240, 1.0, 0.0, menu.panel_images[1], 1, 0);
+  for (int half = 0; half < 2; ++half)
+    DrawSpriteRotated(side_panel::CENTRE_X[half], side_panel::CENTRE_Y, 1.0, 0.0, menu.panel_images[half], 1, 0);
 }
 
 void menu_draw_background(int image) {

@@ -8,6 +8,7 @@
 #include "platform/sjis.h"
 #include "world/map.h"
 #include "world/pools.h"
+#include "world/side_panel.h"
 
 namespace q4 {
 
@@ -138,6 +139,12 @@ void free_common_graphics() {
   common_list.free_all();
 }
 
+int load_side_panel_halves(int halves[2]) {
+  const int failed = LoadSpriteSheet(side_panel::PICTURE, 2, 2, 1, side_panel::WIDTH, side_panel::HEIGHT, halves);
+  if (failed != 0) halves[0] = halves[1] = -1;
+  return failed;
+}
+
 void load_common_graphics() {
   clear_picture_table_once();
   free_common_graphics();
@@ -151,7 +158,7 @@ void load_common_graphics() {
   auto& cm = common_images;
 
   int halves[2] = {-1, -1};
-  if (LoadSpriteSheet("data\\waku.bmp", 2, 2, 1, 120, 480, halves) != 0) halves[0] = halves[1] = -1;
+  load_side_panel_halves(halves);
   L.put(&side_panels.panels[0], halves[0]);
   L.put(&side_panels.panels[1], halves[1]);
 

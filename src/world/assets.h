@@ -17,6 +17,10 @@ struct SidePanelGraphics {
 };
 extern SidePanelGraphics side_panels;
 
+// data\waku.bmp cut into its two halves (left, right); both -1 and a nonzero return when the
+// picture cannot be read. The stage's panels and the menus' load it alike.
+int load_side_panel_halves(int halves[2]);
+
 // Picture table of the cut-ins and dialogue panels: entry set * 8 + frame.
 constexpr int PICTURE_SETS = 64;
 constexpr int PICTURE_FRAMES = 8;

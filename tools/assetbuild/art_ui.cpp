@@ -5,6 +5,7 @@
 
 #include "art.h"
 #include "art_faces.h"
+#include "world/side_panel.h"
 
 namespace q4::assets {
 using namespace art;
@@ -48,9 +49,7 @@ void metal_plate(cairo_t* cr, double x, double y, double w, double h, uint32_t s
 // (x1, y1)..(x2, y2), inclusive pixels, and a one-pixel rim just outside it. The game's letters
 // have their own dark rim, so they read on the fill; the boxes are sized for the widest value
 // each field can show (see the panel-fit test), never the other way round.
-struct Box {
-  int x1, y1, x2, y2;
-};
+using side_panel::Box;
 void box(cairo_t* cr, Box b, Col accent, bool open_left = false) {
   const double x = b.x1, y = b.y1, w = b.x2 - b.x1 + 1, h = b.y2 - b.y1 + 1;
   cairo_save(cr);
@@ -83,9 +82,8 @@ void box(cairo_t* cr, Box b, Col accent, bool open_left = false) {
 
 // waku.bmp halves, 120 x 480 each, drawn at screen x 0 and 520. The left panel holds the score,
 // difficulty, chain, max chain, bonus medal, score table, video memory and frame rate; the right
-// one the hearts and bombs and the two gauges. Each text has a box sized for its widest value:
-// the score's nine digits end at x 112, hearts run to x 635 (nine of them), the gauge frames
-// span x 522..635, the video-memory label starts at x 1 and the frame rate ends at y 478.
+// one the hearts and bombs and the two gauges. The boxes and what the game writes in them are
+// world/side_panel.h; each is sized for its field's widest value (the panel-fit test).
 // The glowing rail runs along the edge facing the play field.
 void panel(const GeneratorCell& c) {
   cairo_t* cr = c.cr;
@@ -111,14 +109,11 @@ void panel(const GeneratorCell& c) {
   cairo_rectangle(cr, left ? W - 3 : 2, 0, 1, H);
   set(cr, {0.02, 0.03, 0.06, 0.9});
   cairo_fill(cr);
+  // The boxes of this half; on the right their left sides open onto the rail, which closes
+  // them (panel x 2 is screen x 522).
+  for (const Box& b : side_panel::BOXES)
+    if (b.on_right() != left) box(cr, b.in_half(), accent, !left);
   if (left) {
-    box(cr, {3, 2, 115, 15}, accent);       // score
-    box(cr, {4, 31, 115, 48}, accent);      // difficulty
-    box(cr, {4, 63, 115, 96}, accent);      // chain
-    box(cr, {4, 111, 115, 144}, accent);    // max chain
-    box(cr, {4, 159, 115, 242}, accent);    // bonus and the medal icon
-    box(cr, {4, 292, 115, 402}, accent);    // score table
-    box(cr, {1, 445, 100, 478}, accent);    // video memory and frame rate
     // Engraved marks between the boxes.
     for (double y : {22.0, 56.0, 104.0, 152.0, 250.0, 284.0, 410.0, 437.0}) {
       cairo_rectangle(cr, 14, y, W - 30, 1);
@@ -126,10 +121,6 @@ void panel(const GeneratorCell& c) {
       cairo_fill(cr);
     }
   } else {
-    // Left sides open onto the rail, which closes them (panel x 2 is screen x 522).
-    box(cr, {2, 7, 117, 42}, accent, true);     // hearts and bombs
-    box(cr, {2, 62, 117, 97}, accent, true);    // bomb gauge
-    box(cr, {2, 126, 117, 161}, accent, true);  // graze gauge
     // Emblem: the game's mark, engraved in the lower half.
     const double cx = W / 2 + 1, cy = 320;
     for (int k = 0; k < 3; ++k) {

@@ -14,16 +14,13 @@
 #include <sstream>
 
 #include "build_context.h"
+#include "enemy/type_tables.h"
 #include "sheets.h"
 
 namespace q4::assets {
 
 namespace {
 
-constexpr int kSpawnCodes[] = {0,   1,   2,   16,  17,  19,  20,  21,  22,  23,  32,  33,
-                               34,  35,  36,  37,  38,  39,  112, 113, 114, 115, 116, 117,
-                               128, 129, 130, 131, 132, 133, 134, 144, 161, 162, 163, 164,
-                               165, 176, 177, 178, 179, 180, 240, 241, 242, 243, 244};
 constexpr int kSpawnListMax = 256;  // the game's spawn list holds no more
 constexpr char kEmptyChar = '.';
 
@@ -57,9 +54,7 @@ struct Grid {
 
 }  // namespace
 
-bool is_spawn_code(int code) {
-  return std::find(std::begin(kSpawnCodes), std::end(kSpawnCodes), code) != std::end(kSpawnCodes);
-}
+bool is_spawn_code(int code) { return code >= 0 && code < MAP_CODES && map_codes.placed[code]; }
 
 bool parse_map_source(BuildContext& ctx, const std::string& path, const std::string& text,
                       CompiledMap& out) {
@@ -151,7 +146,7 @@ bool parse_map_source(BuildContext& ctx, const std::string& path, const std::str
       }
       auto c = parse_byte(code, false);
       auto p = parse_byte(param, true);
-      if (!c || !is_spawn_code(*c)) bad("'" + code + "' is not a spawn code of the game");
+      if (!c || !is_spawn_code(*c)) bad("'" + code + "' is not a spawn code of the game (no type's row gives it)");
       else if (!p) bad("spawn parameter must be 0..255 or -");
       else if (!spawn_legend.emplace(ch[0], SpawnLegend{*c, *p}).second)
         bad("spawn character '" + ch + "' defined twice");

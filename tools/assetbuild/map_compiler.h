@@ -39,7 +39,8 @@ std::vector<uint8_t> encode_fmf(const CompiledMap& map);
 // the whole map with its tiles and spawn marks as <preview>/maps/<name>.png.
 bool build_map(BuildContext& ctx, const std::string& target, const std::string& preview_dir);
 
-// The spawn codes the game knows; any other code would silently place a type-0 enemy.
+// The spawn codes the game's type tables give; any other code would silently place a type-0
+// enemy.
 bool is_spawn_code(int code);
 
 }  // namespace q4::assets

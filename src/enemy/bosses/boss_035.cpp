@@ -86,19 +86,19 @@ void siege_fire(const WorldPools& w, int s) {
   const int a = e.age[s], ft = e.fire_timer[s], x = e.x[s], y = e.y[s];
   if (a >= RINGS_FROM && ft % 160 == 0) {
     play_effect(SLOT_SHOT_1);
-    for (int k = 0; k < 32; ++k) enemy_fire(x, y, 16, 32 * k, 4, 0, 0);
+    for (int k = 0; k < 32; ++k) enemy_fire(x, y, 16, 32 * k, GREEN_BALL, 0, 0);
   }
   if (a >= THREES_FROM && ft % 32 == 0) {
     play_effect(SLOT_SHOT_3);
     const int aim = aim_at_ship(w, x, y);
-    for (int k = -1; k <= 1; ++k) enemy_fire(x, y, 24, aim + 64 * k, 9, 0, 0);
+    for (int k = -1; k <= 1; ++k) enemy_fire(x, y, 24, aim + 64 * k, PINK_STAR, 0, 0);
   }
   if (a >= BURSTS_FROM && ft % 128 == 0) {
     play_effect(SLOT_SHOT_6);
     for (int j = 0; j < 32; ++j) {
       const int px = muzzle_x(x, 640, 64 * j), py = muzzle_y(y, 640, 64 * j);
       const int aim = aim_at_ship(w, px, py);
-      for (int k = 0; k < 5; ++k) enemy_fire(px, py, 24 + 2 * (j % 16), aim + 80 * k + j - 160, 0, j % 16, 0);
+      for (int k = 0; k < 5; ++k) enemy_fire(px, py, 24 + 2 * (j % 16), aim + 80 * k + j - 160, RED_BALL, j % 16, 0);
     }
   }
 }
@@ -214,7 +214,7 @@ void type_36_main_turret(const WorldPools& w, int s) {
       e.anim_frame[s] = firing && ft % SALVO_GAP < 4 ? 1 : 0;  // the muzzle flash
       if (firing && ft % SALVO_GAP == 0 && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_2);
-        enemy_fire(muzzle_x(e.x[s], 480, e.angle[s]), muzzle_y(e.y[s], 480, e.angle[s]), 26, e.angle[s], 3, 0, 1);
+        enemy_fire(muzzle_x(e.x[s], 480, e.angle[s]), muzzle_y(e.y[s], 480, e.angle[s]), 26, e.angle[s], YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -300,7 +300,7 @@ void type_40_sea_mine(const WorldPools& w, int s) {
       e.anim_frame[s] = (left < 40 ? a / 3 : a / 12) % 2;
       if (left <= 0) {
         play_effect(SLOT_SHOT_4);
-        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 16, 1024 * k / 12 + a, 4, 0, 0);
+        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 16, 1024 * k / 12 + a, GREEN_BALL, 0, 0);
         e.state[s] = STATE_FREE;
         break;
       }
@@ -331,7 +331,7 @@ void type_37_bridge(const WorldPools& w, int s) {
       if (crawler_fighting(e, s) && e.fire_timer[s] % 100 == 0) {
         play_effect(SLOT_SHOT_2);
         const int mx = muzzle_x(e.x[s], 320, e.angle[s]), my = muzzle_y(e.y[s], 320, e.angle[s]);
-        for (int k = -2; k <= 2; ++k) enemy_fire(mx, my, 28, e.angle[s] + 24 * k, 3, 0, 0);
+        for (int k = -2; k <= 2; ++k) enemy_fire(mx, my, 28, e.angle[s] + 24 * k, YELLOW_BALL, 0, 0);
       }
       break;
     case STATE_DYING: dying_turret_wreck(w, s); break;
@@ -356,7 +356,7 @@ void type_38_radar(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (ft == 0) aim = aim_at_ship(w, e.x[s], e.y[s]);
       if (crawler_fighting(e, s) && ft < 16 && ft % 4 == 0 && !ship_within(w, s, 96))
-        enemy_fire(e.x[s], e.y[s], 32, aim, 0, 0, 0);
+        enemy_fire(e.x[s], e.y[s], 32, aim, RED_BALL, 0, 0);
       break;
     }
     case STATE_DYING: dying_turret_wreck(w, s); break;

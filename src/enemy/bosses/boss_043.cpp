@@ -144,19 +144,19 @@ void broadside_fire(const WorldPools& w, int s) {
       const int muzzle = angle - side * MUZZLE_TURN;
       const int mx = muzzle_x(x, MUZZLE_DIST, muzzle), my = muzzle_y(y, MUZZLE_DIST, muzzle);
       for (int k = 0; k < 5; ++k)
-        enemy_fire(mx, my, 16 + k, 256 + side * (16 * k + 16 * ((ft / 4) % 64)), 7, 0, 1);
+        enemy_fire(mx, my, 16 + k, 256 + side * (16 * k + 16 * ((ft / 4) % 64)), BLUE_BALL, 0, 1);
     }
   }
   if (ft % 256 == 0) {
     play_effect(SLOT_SHOT_4);
-    enemy_fire(muzzle_x(x, 480, angle), muzzle_y(y, 480, angle), 8, angle, 23, 0, 1);
+    enemy_fire(muzzle_x(x, 480, angle), muzzle_y(y, 480, angle), 8, angle, SIDE_DROP_ORB, 0, 1);
   }
   if (ft % 256 == 128)
     for (int side : {-1, 1}) {
       play_effect(SLOT_SHOT_5);
       const int muzzle = angle - side * MUZZLE_TURN;
       const int mx = muzzle_x(x, MUZZLE_DIST, muzzle), my = muzzle_y(y, MUZZLE_DIST, muzzle);
-      for (int j = 0; j < 16; ++j) enemy_fire(mx, my, 40, 64 * j, 24, 0, 1);
+      for (int j = 0; j < 16; ++j) enemy_fire(mx, my, 40, 64 * j, HOMING_ARROW, 0, 1);
     }
 }
 }  // namespace
@@ -280,7 +280,7 @@ void type_44_bow_gun(const WorldPools& w, int s) {
       if (ft == SHELL_PERIOD / 2 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = -1; k <= 1; k += 2) enemy_fire(e.x[s], e.y[s], 40, aim + 12 * k, 16, 0, 1);
+        for (int k = -1; k <= 1; k += 2) enemy_fire(e.x[s], e.y[s], 40, aim + 12 * k, BURSTING_ORB, 0, 1);
       }
       break;
     }
@@ -363,7 +363,7 @@ void type_47_crane_gun(const WorldPools& w, int s) {
       if (dreadnought_fighting(e, s) && e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 40 * k, 1, 0, 1);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 40 * k, RED_ARROW, 0, 1);
       }
       break;
     }
@@ -391,7 +391,7 @@ void type_48_side_turret(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (dreadnought_fighting(e, s) && ft < 32 && ft % 8 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_2);
-        for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 20, e.angle[s] + 256 * k + 4 * ft, 7, 0, 1);
+        for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 20, e.angle[s] + 256 * k + 4 * ft, BLUE_BALL, 0, 1);
       }
       break;
     }
@@ -418,7 +418,7 @@ void type_49_heavy_shell(const WorldPools& w, int s) {
       e.draw_angle[s] = wrap_angle(e.draw_angle[s] + 16);
       if (a >= SHELL_FUSE) {
         play_effect(SLOT_SHOT_3);
-        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 20, 85 * k + a, 4, 0, 1);
+        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 20, 85 * k + a, GREEN_BALL, 0, 1);
         explode(e.x[s], e.y[s], 8, 8, 0, 0, 0);
         e.state[s] = STATE_FREE;
         break;

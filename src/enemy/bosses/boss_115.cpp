@@ -109,7 +109,7 @@ void ray_burst(ObjectPool& e, int s) {
   play_effect(SLOT_SHOT_3);
   const int x = muzzle_x(e.x[s], BURST_MUZZLE, e.angle[s]), y = muzzle_y(e.y[s], BURST_MUZZLE, e.angle[s]);
   for (int k = 0; k < 128; ++k)
-    enemy_fire(x, y, 8 + 2 * std::abs(k % 16 - 8), 8 * k, 10, 16 - 2 * std::abs(k % 32 - 16), 1);
+    enemy_fire(x, y, 8 + 2 * std::abs(k % 16 - 8), 8 * k, PALE_PELLET, 16 - 2 * std::abs(k % 32 - 16), 1);
 }
 }  // namespace
 
@@ -232,7 +232,7 @@ void type_116_wing_cannon(const WorldPools& w, int s) {
       if (ft == DART_PERIOD / 2 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 28, aim + 32 * k, 0, 0, 1);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 28, aim + 32 * k, RED_BALL, 0, 1);
       }
       break;
     }
@@ -258,7 +258,7 @@ void type_117_prow(const WorldPools& w, int s) {
       if (ft == 0) aim = aim_at_ship(w, e.x[s], e.y[s]);
       if (ray_fighting(e, s) && ft < 20 && ft % 4 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_5);
-        enemy_fire(e.x[s], e.y[s], 40, aim, 3, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 40, aim, YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -346,7 +346,7 @@ void type_119_tail_link(const WorldPools& w, int s) {
       if (behind == 0 && ray_fighting(e, s) && e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 20, aim + 40 * k, 4, 0, 1);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 20, aim + 40 * k, GREEN_BALL, 0, 1);
       }
       break;
     }

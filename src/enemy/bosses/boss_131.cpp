@@ -222,11 +222,11 @@ void type_132_escort(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       // The stream follows the leader's turning angle (which speeds up, slows and turns back).
       if (e.phase[b] == RING && ft % ESCORT_STREAM_PERIOD == 0)
-        enemy_fire(e.x[s], e.y[s], 16, e.reg19[b] + 341 * index, 4, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 16, e.reg19[b] + 341 * index, GREEN_BALL, 0, 1);
       if (e.phase[b] == RING && (ft + 16 * index) % ESCORT_AIM_PERIOD == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
         const int aim = ship_aim(w, s);
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 24 * k, 0, 0, 1);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 24 * k, RED_BALL, 0, 1);
       }
       if (e.phase[b] >= SECOND_TALK) enter_phase(e, s, REFORMING);
       break;
@@ -245,7 +245,7 @@ void type_132_escort(const WorldPools& w, int s) {
         e.angle[s] = ship_aim(w, s);
         e.speed[s] = 24;
         play_effect(SLOT_SHOT_4);
-        for (int k = -3; k <= 3; ++k) enemy_fire(e.x[s], e.y[s], 32, e.angle[s] + 32 * k, 3, 0, 1);
+        for (int k = -3; k <= 3; ++k) enemy_fire(e.x[s], e.y[s], 32, e.angle[s] + 32 * k, YELLOW_BALL, 0, 1);
       }
       e.speed[s] = std::min(96, e.speed[s] + 1);
       e.vx[s] = e.speed[s] * cos_of(e.angle[s]);
@@ -304,12 +304,12 @@ void type_133_combat_craft(const WorldPools& w, int s) {
     const int period = vents ? 8 : 5;
     if (a > 60 && ft % period == 0) {
       const int turn = 7 * ft;
-      for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], vents ? 18 : 24, turn + 341 * k, 1, 0, 1);
+      for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], vents ? 18 : 24, turn + 341 * k, RED_ARROW, 0, 1);
     }
     if (a > 60 && ft % 180 == 0 && !ship_within(w, s, 96)) {
       play_effect(SLOT_SHOT_5);
       const int aim = ship_aim(w, s);
-      for (int k = 0; k < 24; ++k) enemy_fire(e.x[s], e.y[s], 28, aim + 43 * k, 16, 0, 1);
+      for (int k = 0; k < 24; ++k) enemy_fire(e.x[s], e.y[s], 28, aim + 43 * k, BURSTING_ORB, 0, 1);
     }
     if (a >= CRAFT_FIGHT_FRAMES) enter_phase(e, s, CRAFT_LEAVE);
     return;
@@ -341,7 +341,7 @@ void type_134_vent(const WorldPools& w, int s) {
       if (e.fire_timer[s] == 0 && e.age[s] > 0) {
         play_effect(SLOT_SHOT_2);
         const int base = e.mirror[s] ? 320 : 192, step = e.mirror[s] ? -16 : 16;
-        for (int k = 0; k < 7; ++k) enemy_fire(e.x[s], e.y[s], 30, base + step * k, 3, 2 * k, 1);
+        for (int k = 0; k < 7; ++k) enemy_fire(e.x[s], e.y[s], 30, base + step * k, YELLOW_BALL, 2 * k, 1);
       }
       e.age[s] += 1;
       break;

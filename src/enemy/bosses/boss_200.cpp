@@ -94,8 +94,8 @@ void sweeping_arms(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   play_effect(SLOT_SHOT_1);
   for (int k = 0; k < 32; ++k) {
-    enemy_fire(e.x[s], e.y[s], 16, ANGLE_DOWN + 32 * k, 4, k, 1);
-    enemy_fire(e.x[s], e.y[s], 16, ANGLE_DOWN - 32 * k, 4, k, 1);
+    enemy_fire(e.x[s], e.y[s], 16, ANGLE_DOWN + 32 * k, GREEN_BALL, k, 1);
+    enemy_fire(e.x[s], e.y[s], 16, ANGLE_DOWN - 32 * k, GREEN_BALL, k, 1);
   }
 }
 
@@ -106,8 +106,8 @@ void twin_spirals(const WorldPools& w, int s) {
   for (int k = 0; k < 64; ++k) {
     const int x = e.x[s] + flip * 256 * cos_of(16 * k), y = e.y[s] + 256 * sin_of(16 * k) - 128 * PX;
     const int speed = 16 + 4 * (k % 4);
-    enemy_fire(x, y, speed, ANGLE_DOWN + 16 * k, 4, k % 4, 1);
-    enemy_fire(x, y, speed, ANGLE_DOWN - 16 * k, 4, k % 4, 1);
+    enemy_fire(x, y, speed, ANGLE_DOWN + 16 * k, GREEN_BALL, k % 4, 1);
+    enemy_fire(x, y, speed, ANGLE_DOWN - 16 * k, GREEN_BALL, k % 4, 1);
   }
 }
 
@@ -116,7 +116,7 @@ void star_burst(const WorldPools& w, int s) {
   play_effect(SLOT_SHOT_3);
   for (int k = 0; k < 6; ++k) {
     const int a = 170 * k;
-    enemy_fire(e.x[s] + 128 * cos_of(a), e.y[s] + 128 * sin_of(a) - 128 * PX, 48, a, 16, 0, 1);
+    enemy_fire(e.x[s] + 128 * cos_of(a), e.y[s] + 128 * sin_of(a) - 128 * PX, 48, a, BURSTING_ORB, 0, 1);
   }
 }
 
@@ -126,21 +126,21 @@ void last_stand(const WorldPools& w, int s) {
   if (ft == 0) {
     play_effect(SLOT_SHOT_6);
     for (int k = 0; k < 64; ++k)
-      enemy_fire(e.x[s] + 128 * cos_of(16 * k), e.y[s] + 128 * sin_of(16 * k), 48 + 2 * (k % 8), 48 * k, 17, k % 8, 1);
+      enemy_fire(e.x[s] + 128 * cos_of(16 * k), e.y[s] + 128 * sin_of(16 * k), 48 + 2 * (k % 8), 48 * k, RECOILING_BALL, k % 8, 1);
   }
   const int gy = e.y[s] + 16 * PX;
   if (ft % 4 == 0 && ft < 16) {
     play_effect(SLOT_SHOT_5);
     for (int side = -1; side <= 1; side += 2) {
       const int gx = e.x[s] + side * 80 * PX;
-      enemy_fire(gx, gy, 32, ship_aim(w, gx, gy), 0, 0, 1);
+      enemy_fire(gx, gy, 32, ship_aim(w, gx, gy), RED_BALL, 0, 1);
     }
   }
   if (e.fire_timer[s] % 32 == 0) {
     play_effect(SLOT_SHOT_1);
     for (int side = -1; side <= 1; side += 2) {
       const int gx = e.x[s] + side * 80 * PX;
-      enemy_fire(gx, gy, 16, ship_aim(w, gx, gy), 0, 0, 1);
+      enemy_fire(gx, gy, 16, ship_aim(w, gx, gy), RED_BALL, 0, 1);
     }
   }
 }
@@ -263,10 +263,6 @@ bool ship_fighting(const ObjectPool& e, int s) {
 }
 // -1 for the first of a pair (by child index), +1 for the second.
 int side_of(const ObjectPool& e, int s, int first) { return child_index(e, s) == first ? -1 : 1; }
-void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, int kind) {
-  const int a = aim_at_ship(w, x, y);
-  for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
-}
 }  // namespace
 
 // The keel under the ship: an unhittable cover until the last phase; a slow aimed fan.
@@ -281,7 +277,7 @@ void type_201_keel(const WorldPools& w, int s) {
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
       e.fire_timer[s] += 1;
-      if (ship_fighting(e, s) && e.fire_timer[s] % 96 == 48) aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 3, 32, 24, 0);
+      if (ship_fighting(e, s) && e.fire_timer[s] % 96 == 48) aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 3, 32, 24, RED_BALL);
       break;
     case STATE_DYING: dying_large(w, s); break;
   }
@@ -297,8 +293,8 @@ void type_211_keel_shield(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (e.hit_class[s] >= 9 && e.fire_timer[s] % 20 == 0) {
         const int swing = cos_of(e.fire_timer[s] * 8) / 2;
-        enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN + 96 + swing, 1, 0, 1);
-        enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN - 96 - swing, 1, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN + 96 + swing, RED_ARROW, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN - 96 - swing, RED_ARROW, 0, 1);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -322,7 +318,7 @@ void type_202_battery_deck(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (e.phase[s] == DECK_WHOLE) {
         if (ship_fighting(e, s) && e.fire_timer[s] % 48 == 0)
-          for (int side = -1; side <= 1; side += 2) aimed_fan(w, e.x[s] + side * 80 * PX, e.y[s], 3, 24, 24, 0);
+          for (int side = -1; side <= 1; side += 2) aimed_fan(w, e.x[s] + side * 80 * PX, e.y[s], 3, 24, 24, RED_BALL);
         if (e.hp[s] < e.hp_max[s] / 2) {
           e.phase[s] = DECK_BROKEN;
           e.hit_class[s] = HIT_NONE;
@@ -331,8 +327,8 @@ void type_202_battery_deck(const WorldPools& w, int s) {
         }
       } else if (ship_fighting(e, s) && e.fire_timer[s] % 12 == 0) {
         const int a = e.fire_timer[s] * 12;
-        enemy_fire(e.x[s], e.y[s], 20, a, 7, 0, 1);
-        enemy_fire(e.x[s], e.y[s], 20, a + FULL_TURN / 2, 7, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 20, a, BLUE_BALL, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 20, a + FULL_TURN / 2, BLUE_BALL, 0, 1);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -353,7 +349,7 @@ void type_203_lower_hull(const WorldPools& w, int s) {
       if (part_follow(e, s)) break;
       e.fire_timer[s] += 1;
       if (ship_fighting(e, s) && e.fire_timer[s] % 120 == 60)
-        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 20, 64 * k + e.fire_timer[s], 1, 0, 1);
+        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 20, 64 * k + e.fire_timer[s], RED_ARROW, 0, 1);
       break;
     case STATE_DYING: dying_large(w, s); break;
   }
@@ -372,7 +368,7 @@ void type_204_deck_gun(const WorldPools& w, int s) {
       if (part_follow(e, s)) break;
       e.fire_timer[s] += 1;
       if (ship_fighting(e, s) && e.fire_timer[s] % 72 < 8 && e.fire_timer[s] % 4 == 0)
-        aimed_fan(w, e.x[s], e.y[s], 2, 16, 32, 3);
+        aimed_fan(w, e.x[s], e.y[s], 2, 16, 32, YELLOW_BALL);
       break;
     case STATE_DYING: dying_large(w, s); break;
   }
@@ -392,7 +388,7 @@ void type_205_hull_cannon(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (ship_fighting(e, s) && e.fire_timer[s] % 90 == 0) {
         play_effect(SLOT_SHOT_1);
-        enemy_fire(e.x[s], e.y[s] + 16 * PX, 96, aim_at_ship(w, e.x[s], e.y[s] + 16 * PX), 16, 0, 1);
+        enemy_fire(e.x[s], e.y[s] + 16 * PX, 96, aim_at_ship(w, e.x[s], e.y[s] + 16 * PX), BURSTING_ORB, 0, 1);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -434,7 +430,7 @@ void type_206_core_drone(const WorldPools& w, int s) {
     case ARMS_OUT: {
       steer(e, s, ship_x(w), 200 * PX, 16, 16, 512, 512);
       if (e.fire_timer[s] % 64 == 0)
-        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 24, 128 * k + e.fire_timer[s], 1, 0, 1);
+        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 24, 128 * k + e.fire_timer[s], RED_ARROW, 0, 1);
       bool arms = false;
       for (int i = 0; i < 2; ++i) {
         const int arm = child_slot(e, s, i);
@@ -452,12 +448,12 @@ void type_206_core_drone(const WorldPools& w, int s) {
       break;
     case SPIRAL:
       steer(e, s, 0, 160 * PX, 32, 32, 1024, 1024);
-      if (e.fire_timer[s] % 4 == 0) enemy_fire(e.x[s], e.y[s], 20, e.fire_timer[s] * 22, 4, 0, 1);
+      if (e.fire_timer[s] % 4 == 0) enemy_fire(e.x[s], e.y[s], 20, e.fire_timer[s] * 22, GREEN_BALL, 0, 1);
       if (phase_over(drone_phases, phase, a, false)) enter_phase(e, s, next);
       break;
     default:
       steer(e, s, ship_x(w), 240 * PX, 32, 32, 1536, 1024);
-      if (e.fire_timer[s] % 40 == 0) aimed_fan(w, e.x[s], e.y[s], 5, 24, 28, 0);
+      if (e.fire_timer[s] % 40 == 0) aimed_fan(w, e.x[s], e.y[s], 5, 24, 28, RED_BALL);
       if (phase_over(drone_phases, phase, a, e.hp[s] < e.hp_max[s] * 2 / 5 || a >= CLOSE_IN_MOST)) {
         enter_phase(e, s, next);
         die_without_reward(e, s);
@@ -490,9 +486,9 @@ void type_207_drone_arm(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (e.fire_timer[s] % 50 == 0) {
         if (e.kind[s] == 207)
-          aimed_fan(w, e.x[s], e.y[s], 3, 20, 28, 0);
+          aimed_fan(w, e.x[s], e.y[s], 3, 20, 28, RED_BALL);
         else
-          aimed_fan(w, e.x[s], e.y[s], 2, 96, 24, 1);
+          aimed_fan(w, e.x[s], e.y[s], 2, 96, 24, RED_ARROW);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -524,9 +520,9 @@ void type_209_drone_lance(const WorldPools& w, int s) {
                               (e.phase[drone] == SPIRAL || e.phase[drone] == CLOSE_IN);
       if (!lances_out) break;
       if (e.kind[s] == 209 && e.fire_timer[s] % 6 == 0)
-        enemy_fire(e.x[s], e.y[s], 36, ANGLE_DOWN + sin_of(e.fire_timer[s] * 8) / 2, 4, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 36, ANGLE_DOWN + sin_of(e.fire_timer[s] * 8) / 2, GREEN_BALL, 0, 1);
       if (e.kind[s] == 210 && e.fire_timer[s] % 24 == 0)
-        enemy_fire(e.x[s], e.y[s], 24, aim_at_ship(w, e.x[s], e.y[s]), 3, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 24, aim_at_ship(w, e.x[s], e.y[s]), YELLOW_BALL, 0, 1);
       break;
     }
     case STATE_DYING: dying_large(w, s); break;

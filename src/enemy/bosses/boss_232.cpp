@@ -95,10 +95,6 @@ bool boss_fighting(const ObjectPool& e, int s) {
   return e.kind[b] == 232 ? e.phase[b] >= BATTLE : e.phase[b] >= CORE_WEAVE;
 }
 int side_of(const ObjectPool& e, int s) { return e.reg83[s] == 0 ? -1 : 1; }
-void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, int kind) {
-  const int a = aim_at_ship(w, x, y);
-  for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
-}
 
 void watch_fortress_parts(ObjectPool& e, int s) {
   int32_t& seen = e.reg20[s];
@@ -116,20 +112,20 @@ void fortress_guns(const WorldPools& w, int s) {
   const int a = e.age[s], ft = e.fire_timer[s], x = e.x[s], y = e.y[s];
   if (a >= RINGS_FROM && ft % 256 == 0) {
     play_effect(SLOT_SHOT_1);
-    for (int k = 0; k < 32; ++k) enemy_fire(x, y, 16, 32 * k, 1, 0, 0);
+    for (int k = 0; k < 32; ++k) enemy_fire(x, y, 16, 32 * k, RED_ARROW, 0, 0);
   }
   if (a >= STARS_FROM && ft % 192 == 0) {
     play_effect(SLOT_SHOT_2);
-    for (int k = 0; k < 8; ++k) enemy_fire(x, y, 32, 128 * k, 20, 0, 0);
+    for (int k = 0; k < 8; ++k) enemy_fire(x, y, 32, 128 * k, FAN_BURST_ORB, 0, 0);
   }
   if (a >= PINCERS_FROM && ft % 128 == 0) {
     play_effect(SLOT_SHOT_4);
     for (int k = 0; k < 8; ++k)
-      enemy_fire(muzzle_x(x, 480, 128 * k), muzzle_y(y, 480, 128 * k), 48, 128 * k + ANGLE_LEFT, 18, 0, 0);
+      enemy_fire(muzzle_x(x, 480, 128 * k), muzzle_y(y, 480, 128 * k), 48, 128 * k + ANGLE_LEFT, WAVE_TRAIL_ORB, 0, 0);
   }
   if (e.hit_class[s] == 2 && ft % 144 == 0) {
     play_effect(SLOT_SHOT_6);
-    enemy_fire(x, y, 8, e.angle[s], 21, 0, 1);
+    enemy_fire(x, y, 8, e.angle[s], WEAVE_TRAIL_ORB, 0, 1);
   }
 }
 
@@ -235,7 +231,7 @@ void type_235_nacelle_turret(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (boss_fighting(e, s) && e.fire_timer[s] % 96 == 0) {
         play_effect(SLOT_SHOT_1);
-        aimed_fan(w, e.x[s], e.y[s] + 16 * PX, 3, 40, 28, 0);
+        aimed_fan(w, e.x[s], e.y[s] + 16 * PX, 3, 40, 28, RED_BALL);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -260,7 +256,7 @@ void type_240_warhead_rack(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (boss_fighting(e, s) && e.fire_timer[s] % 220 == 0 && !ship_within(w, s, 160)) {
         play_effect(SLOT_SHOT_3);
-        enemy_fire(e.x[s], e.y[s], 32, aim_at_ship(w, e.x[s], e.y[s]), 16, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 32, aim_at_ship(w, e.x[s], e.y[s]), BURSTING_ORB, 0, 1);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -320,7 +316,7 @@ void type_238_bow_cannon(const WorldPools& w, int s) {
         play_effect(SLOT_SHOT_2);
         for (int k = 0; k < 4; ++k) {
           const int arm = e.angle[s] + 256 * k + ft * 2;
-          enemy_fire(muzzle_x(e.x[s], 128, arm), muzzle_y(e.y[s], 128, arm), 22, arm, 7, 0, 1);
+          enemy_fire(muzzle_x(e.x[s], 128, arm), muzzle_y(e.y[s], 128, arm), 22, arm, BLUE_BALL, 0, 1);
         }
       }
       break;
@@ -350,7 +346,7 @@ void type_239_plasma_lens(const WorldPools& w, int s) {
       if (ft == 0) aim = aim_at_ship(w, e.x[s], e.y[s]);
       if (boss_fighting(e, s) && ft < 15 && ft % 3 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_5);
-        enemy_fire(e.x[s], e.y[s], 40, aim, 3, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 40, aim, YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -473,7 +469,7 @@ void type_237_rocket_pod(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (e.phase[p] == 1 && e.fire_timer[s] % 40 == 20 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_3);
-        enemy_fire(e.x[s], e.y[s], 20, aim_at_ship(w, e.x[s], e.y[s]), 24, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 20, aim_at_ship(w, e.x[s], e.y[s]), HOMING_ARROW, 0, 1);
       }
       break;
     }
@@ -519,7 +515,7 @@ void type_242_core_craft(const WorldPools& w, int s) {
         if (e.fire_timer[s] == 0) {
           play_effect(SLOT_SHOT_6);
           for (int j = 0; j < 16; ++j)
-            enemy_fire(muzzle_x(e.x[s], 480, 64 * j), muzzle_y(e.y[s], 480, 64 * j), 40, 64 * j + 320, 18, 0, 1);
+            enemy_fire(muzzle_x(e.x[s], 480, 64 * j), muzzle_y(e.y[s], 480, 64 * j), 40, 64 * j + 320, WAVE_TRAIL_ORB, 0, 1);
         }
       }
       break;
@@ -553,7 +549,7 @@ void type_243_gun_jaw(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (boss_fighting(e, s) && e.fire_timer[s] % 110 == 55) {
         play_effect(SLOT_SHOT_2);
-        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 7, 36, emitters ? 20 : 26, 1);
+        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 7, 36, emitters ? 20 : 26, RED_ARROW);
       }
       break;
     }
@@ -579,7 +575,7 @@ void type_244_emitter(const WorldPools& w, int s) {
       if (ft == 0) aim = aim_at_ship(w, e.x[s], e.y[s]);
       if (boss_fighting(e, s) && ft < 24 && ft % 4 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_5);
-        enemy_fire(e.x[s], e.y[s] + 16 * PX, 36, aim, 3, 0, 1);
+        enemy_fire(e.x[s], e.y[s] + 16 * PX, 36, aim, YELLOW_BALL, 0, 1);
       }
       break;
     }

@@ -140,10 +140,6 @@ void glide(ObjectPool& e, int s, int tx, int ty, int step_x, int step_y, int lim
   e.vy[s] = clamp(-limit_y, e.vy[s] + e.ay[s] * step_y, limit_y);
   move_by_velocity(e, s);
 }
-void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, int kind) {
-  const int a = aim_at_ship(w, x, y);
-  for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
-}
 void dock_sparks(ObjectPool& e, int s) {
   play_effect(SLOT_DOCK);
   for (int k = 0; k < 32; ++k) spark(e.x[s], e.y[s], 64);
@@ -188,12 +184,12 @@ void guardian_final_fire(const WorldPools& w, int s) {
   const int aim = aim_at_ship(w, x, y);
   if (a >= RING_FROM && ft % 128 == 0) {
     play_effect(SLOT_SHOT_1);
-    for (int k = 0; k < 32; ++k) enemy_fire(x, y, 16, 32 * k, 10, 0, 0);
+    for (int k = 0; k < 32; ++k) enemy_fire(x, y, 16, 32 * k, PALE_PELLET, 0, 0);
   }
   if (a >= SPREAD6_FROM && ft % 16 == 0)
-    for (int k = 0; k < 6; ++k) enemy_fire(x, y, 32, aim + 32 * k - 96, 0, 0, 0);
+    for (int k = 0; k < 6; ++k) enemy_fire(x, y, 32, aim + 32 * k - 96, RED_BALL, 0, 0);
   if (a >= SPREAD7_FROM && ft % 32 == 8)
-    for (int k = 0; k < 7; ++k) enemy_fire(x, y, 24, aim + 32 * k - 80, 1, 0, 0);
+    for (int k = 0; k < 7; ++k) enemy_fire(x, y, 24, aim + 32 * k - 80, RED_ARROW, 0, 0);
 }
 }  // namespace
 
@@ -247,7 +243,7 @@ void type_250_end_boss(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 256;
       if (a >= FAN_FROM && e.fire_timer[s] % 16 == 0) {
         play_effect(SLOT_SHOT_4);
-        for (int k = 0; k < 13; ++k) enemy_fire(e.x[s], e.y[s], 64 + 16 * (k % 2), 178 + 13 * k, 0, 16, 1);
+        for (int k = 0; k < 13; ++k) enemy_fire(e.x[s], e.y[s], 64 + 16 * (k % 2), 178 + 13 * k, RED_BALL, 16, 1);
       }
       break;
     }
@@ -314,7 +310,7 @@ void type_251_arm(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 80;
       if (boss_in(e, s, 250, BATTLE, BATTLE) && e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
-        aimed_fan(w, e.x[s], e.y[s], 3, 56, 26, 1);
+        aimed_fan(w, e.x[s], e.y[s], 3, 56, 26, RED_ARROW);
       }
       break;
     }
@@ -347,7 +343,7 @@ void type_252_arm_cannon(const WorldPools& w, int s) {
       const int ft = (e.fire_timer[s] + side * 60) % 240;
       if (ft % 120 == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
-        aimed_fan(w, e.x[s], e.y[s], 5, 24, 32, 0);
+        aimed_fan(w, e.x[s], e.y[s], 5, 24, 32, RED_BALL);
       }
       if (ft == 60 && !part_active(e, s, child_slot(e, s, 0), 255)) {
         play_effect(SLOT_LATCH);
@@ -384,7 +380,7 @@ void type_255_spark_drone(const WorldPools& w, int s) {
       }
       if (a == APPROACH && !ship_within(w, s, 64)) {
         play_effect(SLOT_SHOT_1);
-        aimed_fan(w, e.x[s], e.y[s], 3, 40, 32, 6);
+        aimed_fan(w, e.x[s], e.y[s], 3, 40, 32, MAGENTA_ORB);
       }
       e.vy[s] = clamp(-4096, e.vy[s] - 48, 4096);
       move_by_velocity(e, s);
@@ -456,7 +452,7 @@ void type_254_flail(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 100;
       if (boss_in(e, s, 250, BATTLE, BATTLE) && e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
-        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 18, 1024 * k / 12 + e.age[s], 4, 0, 1);
+        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 18, 1024 * k / 12 + e.age[s], GREEN_BALL, 0, 1);
       }
       e.age[s] += 1;
       break;
@@ -547,7 +543,7 @@ void type_257_rocket_cell(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 180;
       if (docked && boss_in(e, s, 250, FINAL, FINAL) && e.fire_timer[s] == count * 60 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_3);
-        enemy_fire(e.x[s], e.y[s], 20, aim_at_ship(w, e.x[s], e.y[s]), 24, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 20, aim_at_ship(w, e.x[s], e.y[s]), HOMING_ARROW, 0, 1);
       }
       break;
     }
@@ -635,7 +631,7 @@ void type_260_gun_barrel(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (docked && boss_in(e, s, 250, FINAL, FINAL) && ft < 36 && ft % 6 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_5);
-        enemy_fire(e.x[s], e.y[s], 36, e.angle[s], 3, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 36, e.angle[s], YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -667,7 +663,7 @@ void form_fire(const WorldPools& w, int s) {
     const int m = ft % 171, around = (4 * (ft % 256)) % 1024;
     for (int sigma : {-1, 1}) {
       const int x = e.x[s] + sigma * 480 * cos_of(around), y = e.y[s] + 480 * sin_of(around);
-      enemy_fire(x, y, 32, sigma < 0 ? 96 - 6 * m : 416 + 6 * m, 1, 8, 0);
+      enemy_fire(x, y, 32, sigma < 0 ? 96 - 6 * m : 416 + 6 * m, RED_ARROW, 8, 0);
     }
   }
   if (ft % 128 == 0) {
@@ -676,7 +672,7 @@ void form_fire(const WorldPools& w, int s) {
       const int x = e.x[s] + sigma * 64 * PX, y = e.y[s];
       const int aim = aim_at_ship(w, x, y);
       for (int j = 0; j < 8; ++j)
-        for (int k = 0; k < 16; ++k) enemy_fire(x, y, 48 + 4 * j, aim + 64 * k + 4 * j * sigma, 17, 4 * j, 0);
+        for (int k = 0; k < 16; ++k) enemy_fire(x, y, 48 + 4 * j, aim + 64 * k + 4 * j * sigma, RECOILING_BALL, 4 * j, 0);
     }
   }
 }
@@ -767,7 +763,7 @@ void type_262_shell(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
       if (boss_in(e, s, 261, WEAVE, DARTING) && e.fire_timer[s] == 0) {
         play_effect(SLOT_SHOT_2);
-        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 9, 20, crown ? 24 : 30, 3);
+        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, 9, 20, crown ? 24 : 30, YELLOW_BALL);
       }
       break;
     }
@@ -795,8 +791,8 @@ void type_263_crown(const WorldPools& w, int s) {
       if (fighting && ft < 160 && ft % 8 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_1);
         turn = wrap_angle(turn + 23);
-        enemy_fire(e.x[s], e.y[s], 24, turn, 1, 0, 1);
-        enemy_fire(e.x[s], e.y[s], 24, turn + 512, 1, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 24, turn, RED_ARROW, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 24, turn + 512, RED_ARROW, 0, 1);
       }
       break;
     }

@@ -158,10 +158,6 @@ void glide(ObjectPool& e, int s, int tx, int ty, int step_x, int step_y, int lim
   if (settle && std::abs(ty - e.y[s]) < 16 * PX) e.vy[s] /= 2;
   move_by_velocity(e, s);
 }
-void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, int kind) {
-  const int a = aim_at_ship(w, x, y);
-  for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
-}
 
 void watch_engine_parts(ObjectPool& e, int s) {
   int32_t& seen = parts_seen(e, s);
@@ -222,13 +218,13 @@ void begin_clear(const WorldPools& w, int s) {
 }
 
 // The two mirrored streams of phases 10 and 11: `reach` is 6 (up to 96 pixels out) or 4.
-void engine_streams(ObjectPool& e, int s, int reach, int arms, int speed, int kind, int spread) {
+void engine_streams(ObjectPool& e, int s, int reach, int arms, int speed, BulletKind kind, int spread) {
   const int ft = e.fire_timer[s];
   const int c2 = cos_of((2 * ft) % 1024), s2 = sin_of((2 * ft) % 1024), c6 = cos_of((6 * ft) % 1024);
   for (int sigma : {-1, 1}) {
     const int x = e.x[s] + sigma * reach * c2 * c6, y = e.y[s] + reach * s2 * c6;
     for (int k = 0; k < arms; ++k)
-      enemy_fire(x, y, speed + k, 256 + sigma * (8 * (ft % 128) + spread * k), kind, kind == 1 ? 32 : 0, 1);
+      enemy_fire(x, y, speed + k, 256 + sigma * (8 * (ft % 128) + spread * k), kind, kind == RED_ARROW ? 32 : 0, 1);
   }
 }
 }  // namespace
@@ -306,8 +302,8 @@ void type_270_end_boss(const WorldPools& w, int s) {
       const int tx = sx + ((a / 128) % 2 == 0 ? 128 : -128) * PX, ty = ((a / 160) % 2 == 0 ? 160 : 192) * PX;
       glide(e, s, tx, ty, 128, 64, 1024, 1024, MAP_MARGIN);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 512;
-      if (a >= STREAMS_FROM && e.fire_timer[s] % 4 == 0) engine_streams(e, s, 6, 3, 24, 1, 0);
-      if (a >= AIMED_FROM && e.fire_timer[s] % 64 == 0) aimed_fan(w, e.x[s], e.y[s], 3, 32, 96, 16);
+      if (a >= STREAMS_FROM && e.fire_timer[s] % 4 == 0) engine_streams(e, s, 6, 3, 24, RED_ARROW, 0);
+      if (a >= AIMED_FROM && e.fire_timer[s] % 64 == 0) aimed_fan(w, e.x[s], e.y[s], 3, 32, 96, BURSTING_ORB);
       break;
     }
     default: {
@@ -316,9 +312,9 @@ void type_270_end_boss(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 512;
       if (a >= OPEN_STREAMS_FROM && e.fire_timer[s] % 4 == 0) {
         play_effect(SLOT_SHOT_1);
-        engine_streams(e, s, 4, 4, 64, 17, 16);
+        engine_streams(e, s, 4, 4, 64, RECOILING_BALL, 16);
       }
-      if (a >= AIMED_FROM && e.fire_timer[s] % 48 == 0) aimed_fan(w, e.x[s], e.y[s], 3, 32, 32, 19);
+      if (a >= AIMED_FROM && e.fire_timer[s] % 48 == 0) aimed_fan(w, e.x[s], e.y[s], 3, 32, 32, SHEDDING_ORB);
       break;
     }
   }
@@ -369,9 +365,9 @@ void type_271_core_plate(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (ft == 0) {
         play_effect(SLOT_SHOT_2);
-        for (int k = 0; k < 20; ++k) enemy_fire(e.x[s], e.y[s], 18, 51 * k + e.age[s] % 51, 4, 0, 1);
+        for (int k = 0; k < 20; ++k) enemy_fire(e.x[s], e.y[s], 18, 51 * k + e.age[s] % 51, GREEN_BALL, 0, 1);
       }
-      if (ft % 30 == 15 && !ship_within(w, s, 96)) aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 2, 24, 40, 3);
+      if (ft % 30 == 15 && !ship_within(w, s, 96)) aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 2, 24, 40, YELLOW_BALL);
       // Burnt out: it falls unshot, so the fight keeps its pace.
       if ((e.age[s] += 1) >= CORE_HOLD_FRAMES) die_without_reward(e, s);
       break;
@@ -406,7 +402,7 @@ void type_272_wing_pod(const WorldPools& w, int s) {
         e.fire_timer[s] = (e.fire_timer[s] + 1) % 100;
         if (e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
           play_effect(SLOT_SHOT_1);
-          aimed_fan(w, e.x[s], e.y[s], 3, 40, 24, 0);
+          aimed_fan(w, e.x[s], e.y[s], 3, 40, 24, RED_BALL);
         }
         break;
       }
@@ -417,7 +413,7 @@ void type_272_wing_pod(const WorldPools& w, int s) {
         e.fire_timer[s] = (e.fire_timer[s] + 1) % 24;
         if (e.fire_timer[s] == 0 && !ship_within(w, s, 80)) {
           play_effect(SLOT_SHOT_1);
-          enemy_fire(e.x[s], e.y[s], 32, ship_aim(w, s), 0, 0, 1);
+          enemy_fire(e.x[s], e.y[s], 32, ship_aim(w, s), RED_BALL, 0, 1);
         }
       } else {
         e.vy[s] = clamp(-4096, e.vy[s] - 64, 4096);
@@ -489,7 +485,7 @@ void type_274_vane_coil(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 150;
       if (boss_in(e, s, 270, HOLD, CORE_DOWN) && e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
-        aimed_fan(w, e.x[s], e.y[s], 2, 16, 36, 3);
+        aimed_fan(w, e.x[s], e.y[s], 2, 16, 36, YELLOW_BALL);
       }
       break;
     case STATE_DYING: dying_large(w, s); break;
@@ -598,7 +594,7 @@ void type_279_final_unit(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 60;
       if (e.fire_timer[s] % (full ? 30 : 60) == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
-        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, full ? 7 : 5, 28, full ? 36 : 28, 0);
+        aimed_fan(w, e.x[s], e.y[s] + 24 * PX, full ? 7 : 5, 28, full ? 36 : 28, RED_BALL);
       }
       if (!full && (e.hp[s] < FINAL_POWER_HP || a >= UNIT_FIGHT_FRAMES)) {
         unit_hurt(e, s, 38);
@@ -635,7 +631,7 @@ void type_280_unit_emitter(const WorldPools& w, int s) {
       const int a = e.age[s] += 1;
       if (a % 6 == 0) {
         const int turn = (up == UNIT_SPENT ? 14 : 7) * a;
-        for (int k = 0; k < 2; ++k) enemy_fire(e.x[s], e.y[s], 20, turn + 512 * k, 1, 0, 1);
+        for (int k = 0; k < 2; ++k) enemy_fire(e.x[s], e.y[s], 20, turn + 512 * k, RED_ARROW, 0, 1);
       }
       break;
     }
@@ -664,7 +660,7 @@ void type_281_port_unit(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 80;
       if (e.fire_timer[s] == 0) {
         play_effect(SLOT_SHOT_2);
-        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + a % 64, 4, 0, 1);
+        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + a % 64, GREEN_BALL, 0, 1);
       }
       if (e.hp[s] < PORT_HURT_HP || a >= UNIT_FIGHT_FRAMES) {
         unit_hurt(e, s, 37);
@@ -707,12 +703,12 @@ void type_282_condenser_cell(const WorldPools& w, int s) {
       const int a = e.age[s] += 1;
       if (e.kind[s] == 282 && a % 64 == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
-        aimed_fan(w, e.x[s], e.y[s], 5, 24, 26, 0);
+        aimed_fan(w, e.x[s], e.y[s], 5, 24, 26, RED_BALL);
       }
       if (e.kind[s] == 283 && a % 6 == 0) {
         const int n = replay_frame / 6 + s;
         enemy_fire(e.x[s] + (4 * shuffle(n) - 30) * PX, e.y[s], 20 + shuffle(n + 3) / 2, ANGLE_DOWN + shuffle(n + 7) - 8,
-                   0, 0, 1);
+                   RED_BALL, 0, 1);
       }
       break;
     }
@@ -768,9 +764,9 @@ void type_285_unit_pod(const WorldPools& w, int s) {
       const int a = e.age[s] += 1;
       if (e.kind[s] == 285 && a % 60 == 0) {
         play_effect(SLOT_SHOT_2);
-        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 20, 85 * k + a % 85, 4, 0, 1);
+        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 20, 85 * k + a % 85, GREEN_BALL, 0, 1);
       }
-      if (e.kind[s] == 286 && a % 8 == 0) enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN + 96 * sin_of(a * 3) / 128, 7, 0, 1);
+      if (e.kind[s] == 286 && a % 8 == 0) enemy_fire(e.x[s], e.y[s], 28, ANGLE_DOWN + 96 * sin_of(a * 3) / 128, BLUE_BALL, 0, 1);
       break;
     }
     case STATE_DYING: dying_large(w, s); break;
@@ -801,7 +797,7 @@ void form_fire(const WorldPools& w, int s) {
     const int m = ft % 171, around = (4 * (ft % 256)) % 1024;
     for (int sigma : {-1, 1}) {
       const int x = e.x[s] + sigma * 480 * cos_of(around), y = e.y[s] + 480 * sin_of(around);
-      enemy_fire(x, y, 32, sigma < 0 ? 96 - 6 * m : 416 + 6 * m, 1, 8, 0);
+      enemy_fire(x, y, 32, sigma < 0 ? 96 - 6 * m : 416 + 6 * m, RED_ARROW, 8, 0);
     }
   }
   if (ft % 64 == 0) {
@@ -810,16 +806,16 @@ void form_fire(const WorldPools& w, int s) {
       const int x = e.x[s] + sigma * 64 * PX, y = e.y[s];
       const int aim = aim_at_ship(w, x, y);
       for (int j = 0; j < 5; ++j)
-        for (int k = 0; k < 5; ++k) enemy_fire(x, y, 64, aim + 32 * (k - 2), 2, 4 * j, 0);
+        for (int k = 0; k < 5; ++k) enemy_fire(x, y, 64, aim + 32 * (k - 2), ORANGE_BALL, 4 * j, 0);
     }
   }
   if (ft % 256 == 0) {
     play_effect(SLOT_SHOT_5);
     for (int j = 0; j < 28; ++j)
-      for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 64, 64 * k, 2, 4 * j, 0);
+      for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 64, 64 * k, ORANGE_BALL, 4 * j, 0);
   }
   if (a >= 241 && ft % 32 == 0)
-    for (int k = 0; k < 32; ++k) enemy_fire(e.x[s], e.y[s], 10, 32 * k, 4, 4 * std::abs(k % 8 - 4), 0);
+    for (int k = 0; k < 32; ++k) enemy_fire(e.x[s], e.y[s], 10, 32 * k, GREEN_BALL, 4 * std::abs(k % 8 - 4), 0);
 }
 }  // namespace
 
@@ -886,7 +882,7 @@ void type_277_jaw(const WorldPools& w, int s) {
       }
       if (boss_in(e, s, 276, WEAVE, JAW_FIGHT) && e.fire_timer[s] == 0) {
         play_effect(SLOT_SHOT_2);
-        for (int sigma : {-1, 1}) aimed_fan(w, e.x[s] + sigma * 48 * PX, e.y[s], 5, 24, prong ? 24 : 32, 3);
+        for (int sigma : {-1, 1}) aimed_fan(w, e.x[s] + sigma * 48 * PX, e.y[s], 5, 24, prong ? 24 : 32, YELLOW_BALL);
       }
       break;
     }
@@ -917,7 +913,7 @@ void type_278_prong(const WorldPools& w, int s) {
       if (fighting && ft < 90 && ft % 6 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_1);
         const int swing = ANGLE_DOWN + 112 * sin_of(ft * 6) / 128;
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 26, swing + 48 * k, 1, 0, 1);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 26, swing + 48 * k, RED_ARROW, 0, 1);
       }
       break;
     }

@@ -58,12 +58,12 @@ void glide(ObjectPool& e, int s, int tx, int ty, int step_x, int step_y, int lim
   move_by_velocity(e, s);
 }
 
-void spirals(ObjectPool& e, int s, int base_speed, int speed_step, int kind) {
+void spirals(ObjectPool& e, int s, int base_speed, int speed_step, BulletKind kind) {
   const int ft = e.fire_timer[s], x = e.x[s], y = e.y[s] + SPIRAL_DY;
   for (int side : {-1, 1})
     for (int k = 0; k < 3; ++k) enemy_fire(x, y, base_speed + speed_step * k, 256 + side * (2 * ft + 16 * k), kind, 0, 1);
 }
-void ring(int x, int y, int n, int speed, int kind) {
+void ring(int x, int y, int n, int speed, BulletKind kind) {
   for (int k = 0; k < n; ++k) enemy_fire(x, y, speed, (1024 / n) * k, kind, 0, 1);
 }
 
@@ -113,10 +113,10 @@ void type_290_end_boss(const WorldPools& w, int s) {
       steer(e, s, tx, 128 * PX, 32, 32, 1024, 1024);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 1024;
       const int ft = e.fire_timer[s];
-      if (ft % 16 == 0) spirals(e, s, 32, 2, 4);
+      if (ft % 16 == 0) spirals(e, s, 32, 2, GREEN_BALL);
       if (a >= GREAT_RING_FROM && ft % 512 == 0) {
         play_effect(SLOT_SHOT_6);
-        ring(e.x[s], e.y[s] + RING_DY, 32, 48, 23);
+        ring(e.x[s], e.y[s] + RING_DY, 32, 48, SIDE_DROP_ORB);
       }
       break;
     }
@@ -125,15 +125,15 @@ void type_290_end_boss(const WorldPools& w, int s) {
       steer(e, s, tx, 160 * PX, 32, 32, 1024, 1024);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 1024;
       const int ft = e.fire_timer[s], x = e.x[s], y = e.y[s] + RING_DY;
-      if (ft % 32 == 0) spirals(e, s, 40, 4, 24);
+      if (ft % 32 == 0) spirals(e, s, 40, 4, HOMING_ARROW);
       if (a >= EIGHTS_FROM && ft % 256 == 0) {
         play_effect(SLOT_SHOT_6);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = 0; k < 8; ++k) enemy_fire(x, y, 16, aim + 128 * k, 25, 0, 1);
+        for (int k = 0; k < 8; ++k) enemy_fire(x, y, 16, aim + 128 * k, RING_CASTER_ORB, 0, 1);
       }
       if (a >= FAST_RINGS_FROM && ft % 16 == 0) {
         play_effect(SLOT_SHOT_5);
-        ring(x, y, 32, 64, 0);
+        ring(x, y, 32, 64, RED_BALL);
       }
       break;
     }
@@ -181,11 +181,11 @@ void type_291_pendulum_pod(const WorldPools& w, int s) {
       if (e.phase[b] >= SPIRALS && ft % POD_FAN_PERIOD == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = -2; k <= 2; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 24 * k, 1, 0, 1);
+        for (int k = -2; k <= 2; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 24 * k, RED_ARROW, 0, 1);
       }
       if (e.phase[b] >= STORM && ft == POD_RING_PERIOD / 4) {
         play_effect(SLOT_SHOT_1);
-        ring(e.x[s], e.y[s], 12, 20, 4);
+        ring(e.x[s], e.y[s], 12, 20, GREEN_BALL);
       }
       break;
     }
@@ -226,7 +226,7 @@ void type_292_pendulum_link(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % TIP_RING_PERIOD;
       if (below == 0 && flagship_fighting(e, s, SPIRALS) && e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
-        ring(e.x[s], e.y[s], 8, 16, 4);
+        ring(e.x[s], e.y[s], 8, 16, GREEN_BALL);
       }
       break;
     }

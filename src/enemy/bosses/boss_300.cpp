@@ -111,13 +111,13 @@ void duel_fire(const WorldPools& w, int s) {
   const int ft = e.fire_timer[s];
   if (ft % 128 == 0) {
     play_effect(SLOT_SHOT_6);
-    enemy_fire(e.x[s], e.y[s], 48, ship_aim(w, s), 25, 0, 1);
+    enemy_fire(e.x[s], e.y[s], 48, ship_aim(w, s), RING_CASTER_ORB, 0, 1);
   }
   if (ft % 64 == 0) {
     play_effect(SLOT_SHOT_3);
     for (int k = 0; k <= 6; ++k) {
       const int off = std::abs(k - 3);
-      enemy_fire(e.x[s], e.y[s], 32 - 4 * off, 160 + 32 * k, 3, 4 * off, 1);
+      enemy_fire(e.x[s], e.y[s], 32 - 4 * off, 160 + 32 * k, YELLOW_BALL, 4 * off, 1);
     }
   }
 }
@@ -131,7 +131,7 @@ void storm_fire(const WorldPools& w, int s) {
   if (ft < 256) {
     if (ft % 8 == 0) {
       if (ft % 32 == 0) play_effect(SLOT_SHOT_4);
-      for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], 64, ft * 10 + 341 * k, 4, 0, 1);
+      for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], 64, ft * 10 + 341 * k, GREEN_BALL, 0, 1);
     }
   } else {
     if (ft == 256) {
@@ -144,14 +144,14 @@ void storm_fire(const WorldPools& w, int s) {
       if (ft % 64 == 0) play_effect(SLOT_SHOT_5);
       for (int side = -1; side <= 1; side += 2) {
         const int x = e.x[s] + side * 48 * PX, y = e.y[s] + 16 * PX;
-        enemy_fire(x, y, 64, aim_at_ship(w, x, y), 0, 0, 1);
+        enemy_fire(x, y, 64, aim_at_ship(w, x, y), RED_BALL, 0, 1);
       }
     }
   }
   if (e.age[s] >= STORM_FAN_FROM && e.age[s] % 10 == 0) {
-    for (int k = 0; k <= 12; ++k) enemy_fire(e.x[s], e.y[s], 64, 112 + 24 * k, 3, 0, 1);
+    for (int k = 0; k <= 12; ++k) enemy_fire(e.x[s], e.y[s], 64, 112 + 24 * k, YELLOW_BALL, 0, 1);
     const int aim = ship_aim(w, s);
-    for (int j = -2; j <= 2; ++j) enemy_fire(e.x[s], e.y[s], 48, aim + 16 * j, 9, 0, 1);
+    for (int j = -2; j <= 2; ++j) enemy_fire(e.x[s], e.y[s], 48, aim + 16 * j, PINK_STAR, 0, 1);
   }
 }
 
@@ -329,13 +329,13 @@ void type_301_hull(const WorldPools& w, int s) {
       if (ft == 0) {
         play_effect(SLOT_SHOT_6);
         const int turn = (a / 96) * 16;
-        for (int k = 0; k < 32; ++k) enemy_fire(e.x[s], e.y[s], 20, turn + 32 * k, 1, 0, 1);
+        for (int k = 0; k < 32; ++k) enemy_fire(e.x[s], e.y[s], 20, turn + 32 * k, RED_ARROW, 0, 1);
       }
       if (ft % 24 == 12 && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_2);
         for (int side = -1; side <= 1; side += 2) {
           const int x = e.x[s] + side * 64 * PX, y = e.y[s] + 120 * PX;
-          enemy_fire(x, y, 40, aim_at_ship(w, x, y), 3, 0, 1);
+          enemy_fire(x, y, 40, aim_at_ship(w, x, y), YELLOW_BALL, 0, 1);
         }
       }
       event = a >= phase_row(hull_phases, HULL_FIGHT).value || e.hp[s] < e.hp_max[s] / 2;
@@ -389,12 +389,12 @@ void type_302_core(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
       if (a % 8 == 0) {
         const int turn = 7 * a;
-        enemy_fire(e.x[s], e.y[s], 28, turn, 4, 0, 1);
-        enemy_fire(e.x[s], e.y[s], 28, turn + 512, 4, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 28, turn, GREEN_BALL, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 28, turn + 512, GREEN_BALL, 0, 1);
       }
       if (e.fire_timer[s] == 60 && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_6);
-        for (int k = 0; k < 48; ++k) enemy_fire(e.x[s], e.y[s], 16 + 2 * (k % 4), FULL_TURN * k / 48, 1, 0, 1);
+        for (int k = 0; k < 48; ++k) enemy_fire(e.x[s], e.y[s], 16 + 2 * (k % 4), FULL_TURN * k / 48, RED_ARROW, 0, 1);
       }
       break;
     }
@@ -418,7 +418,7 @@ void type_303_flank_cannon(const WorldPools& w, int s) {
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_3);
         const int aim = ship_aim(w, s);
-        for (int k = -2; k <= 2; ++k) enemy_fire(e.x[s], e.y[s], 32, aim + 24 * k, 1, 0, 1);
+        for (int k = -2; k <= 2; ++k) enemy_fire(e.x[s], e.y[s], 32, aim + 24 * k, RED_ARROW, 0, 1);
       }
       break;
     }
@@ -441,7 +441,7 @@ void type_304_cannon_barrel(const WorldPools& w, int s) {
       if (ft < 12 && ft % 4 == 0 && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_1);
         const int x = e.x[s], y = e.y[s] + e.half_h[s] * PX;
-        enemy_fire(x, y, 40, aim_at_ship(w, x, y), 0, 0, 1);
+        enemy_fire(x, y, 40, aim_at_ship(w, x, y), RED_BALL, 0, 1);
       }
       break;
     }
@@ -481,7 +481,7 @@ void type_305_pod(const WorldPools& w, int s) {
       if (a >= FUSE) {
         play_effect(SLOT_CRACKLE);
         explode(e.x[s], e.y[s], 8, 8, 0, 0, 0);
-        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 24, FULL_TURN * k / 12, 4, 0, 1);
+        for (int k = 0; k < 12; ++k) enemy_fire(e.x[s], e.y[s], 24, FULL_TURN * k / 12, GREEN_BALL, 0, 1);
         e.state[s] = STATE_FREE;
         break;
       }

@@ -42,7 +42,7 @@ void gate_fire(const WorldPools& w, int s) {
     const int my = y + MUZZLE_DY, aim = aim_at_ship(w, x, my);
     for (int k = 0; k < 4; ++k) {
       const int off = std::abs(k - 2);
-      enemy_fire(x, my, 16 + 8 * off, aim + 16 * k - 32, 21, 8 * off, 0);
+      enemy_fire(x, my, 16 + 8 * off, aim + 16 * k - 32, WEAVE_TRAIL_ORB, 8 * off, 0);
     }
     if (!ship_within(w, s, 128)) {
       const int door = (ft / 128) % 2;
@@ -58,7 +58,7 @@ void gate_fire(const WorldPools& w, int s) {
     play_effect(SLOT_SHOT_3);
     for (int side : {1, -1})
       for (int j = 0; j < 128; ++j)
-        enemy_fire(x + side * TOWER_DX, y + TOWER_DY, 16 + 3 * std::abs(j % 8 - 4), 8 * j, 1,
+        enemy_fire(x + side * TOWER_DX, y + TOWER_DY, 16 + 3 * std::abs(j % 8 - 4), 8 * j, RED_ARROW,
                    4 * std::abs(j % 16 - 8), 0);
   }
 }

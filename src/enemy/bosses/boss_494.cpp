@@ -68,7 +68,7 @@ void aimed_nine(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
   const int x = e.x[s], y = e.y[s] + MUZZLE_DY, aim = aim_at_ship(w, x, y);
   for (int j = 0; j < 3; ++j)
-    for (int k = 0; k < 3; ++k) enemy_fire(x, y, 40 - 2 * k, aim + 32 * j - 32, 4, k, 1);
+    for (int k = 0; k < 3; ++k) enemy_fire(x, y, 40 - 2 * k, aim + 32 * j - 32, GREEN_BALL, k, 1);
 }
 
 void warden_fire(const WorldPools& w, int s) {
@@ -77,8 +77,8 @@ void warden_fire(const WorldPools& w, int s) {
   if (phase == PAIRS) {
     if (ft == 0) {
       play_effect(SLOT_SHOT_3);
-      enemy_fire(x - PAIR_DX, y + MUZZLE_DY, 8, 384, 22, 4, 1);
-      enemy_fire(x + PAIR_DX, y + MUZZLE_DY, 8, 128, 22, 5, 1);
+      enemy_fire(x - PAIR_DX, y + MUZZLE_DY, 8, 384, SPINNING_ORB, 4, 1);
+      enemy_fire(x + PAIR_DX, y + MUZZLE_DY, 8, 128, SPINNING_ORB, 5, 1);
     }
     return;
   }
@@ -88,7 +88,7 @@ void warden_fire(const WorldPools& w, int s) {
       play_effect(SLOT_SHOT_3);
       for (int k = 0; k < 128; ++k)
         enemy_fire(muzzle_x(x, CIRCLE, 8 * k), muzzle_y(y, CIRCLE, 8 * k), 8 + 2 * std::abs(k % 16 - 8),
-                   8 * k + 480, 1, std::abs(k % 32 - 16), 1);
+                   8 * k + 480, RED_ARROW, std::abs(k % 32 - 16), 1);
     }
   } else if (ft % 16 == 0) {
     play_effect(SLOT_SHOT_3);
@@ -97,8 +97,8 @@ void warden_fire(const WorldPools& w, int s) {
     const int qx = x - (px - x);
     for (int j = 0; j < 5; ++j)
       for (int k = 0; k < 5; ++k) {
-        enemy_fire(px, py, 30 - k, 7 * ft + 48 * j + 2 * k + 160, 1, 0, 1);
-        enemy_fire(qx, py, 30 - k, 352 - 7 * ft - 48 * j - 2 * k, 1, 0, 1);
+        enemy_fire(px, py, 30 - k, 7 * ft + 48 * j + 2 * k + 160, RED_ARROW, 0, 1);
+        enemy_fire(qx, py, 30 - k, 352 - 7 * ft - 48 * j - 2 * k, RED_ARROW, 0, 1);
       }
   }
   if (ft % 32 == 0) aimed_nine(w, s);
@@ -236,7 +236,7 @@ void type_496_wing_battery(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (open && ft < BATTERY_BURST && ft % 6 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_2);
-        for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 24, e.angle[s] + 256 * k, 7, 0, 1);
+        for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 24, e.angle[s] + 256 * k, BLUE_BALL, 0, 1);
       }
       break;
     }
@@ -277,7 +277,7 @@ void type_497_outrigger_gun(const WorldPools& w, int s) {
       if (phase >= RINGS && e.fire_timer[s] == 0 && !ship_within(w, s, 64)) {
         play_effect(SLOT_SHOT_5);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], 44 - 4 * k, aim, 3, 2 * k, 1);
+        for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], 44 - 4 * k, aim, YELLOW_BALL, 2 * k, 1);
       }
       break;
     }
@@ -303,7 +303,7 @@ void type_498_emitter(const WorldPools& w, int s) {
       if (open && e.fire_timer[s] == 0 && !ship_within(w, s, 64)) {
         play_effect(SLOT_SHOT_1);
         const int aim = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int k = -1; k <= 1; k += 2) enemy_fire(e.x[s], e.y[s], 32, aim + 10 * k, 16, 0, 1);
+        for (int k = -1; k <= 1; k += 2) enemy_fire(e.x[s], e.y[s], 32, aim + 10 * k, BURSTING_ORB, 0, 1);
       }
       break;
     }

@@ -119,8 +119,8 @@ void type_91_mid_boss(const WorldPools& w, int s) {
         // From its tail, two arms turning apart from straight down, 128 a volley.
         const int behind = e.angle[s] + FULL_TURN / 2;
         const int mx = muzzle_x(e.x[s], 240, behind), my = muzzle_y(e.y[s], 240, behind);
-        enemy_fire(mx, my, 16, ANGLE_DOWN + 8 * ft, 4, 0, 1);
-        enemy_fire(mx, my, 16, ANGLE_DOWN - 8 * ft, 4, 0, 1);
+        enemy_fire(mx, my, 16, ANGLE_DOWN + 8 * ft, GREEN_BALL, 0, 1);
+        enemy_fire(mx, my, 16, ANGLE_DOWN - 8 * ft, GREEN_BALL, 0, 1);
       }
       break;
     }
@@ -162,7 +162,7 @@ void type_92_wing_gun(const WorldPools& w, int s) {
       e.fire_timer[s] += 1;
       if (e.fire_timer[s] % 48 == 0) {
         const int a = aim_at_ship(w, e.x[s], e.y[s]);
-        for (int f = -1; f <= 1; ++f) enemy_fire(e.x[s], e.y[s] + 16 * PX, 24, a + 24 * f, 0, 0, 1);
+        for (int f = -1; f <= 1; ++f) enemy_fire(e.x[s], e.y[s] + 16 * PX, 24, a + 24 * f, RED_BALL, 0, 1);
       }
       break;
     }
@@ -215,7 +215,7 @@ void type_93_lance_gunboat(const WorldPools& w, int s) {
           if (a >= LANCE_FIRST && (a - LANCE_FIRST) % LANCE_EVERY == 0 && !ship_within(w, s, 96)) {
             play_effect(SLOT_SHOT_3);
             for (int k = 0; k < LANCE_NEEDLES; ++k)
-              enemy_fire(e.x[s], e.y[s] + NOSE_DY * PX, 20 + 4 * k, ANGLE_DOWN, 2, 0, 1);
+              enemy_fire(e.x[s], e.y[s] + NOSE_DY * PX, 20 + 4 * k, ANGLE_DOWN, ORANGE_BALL, 0, 1);
           }
           for (int k = 0; k < 3; ++k)
             if (a == CORE_AT[k]) {
@@ -254,7 +254,7 @@ void type_94_wing_pod(const WorldPools& w, int s) {
       if (a >= 0 && a % POD_EVERY == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
         const int my = e.y[s] + 48 * PX, aim = aim_at_ship(w, e.x[s], my);
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], my, 28, aim + 20 * k, 0, 0, 1);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], my, 28, aim + 20 * k, RED_BALL, 0, 1);
       }
       break;
     }
@@ -280,7 +280,7 @@ void type_96_spinning_core(const WorldPools& w, int s) {
       if (a == CORE_BURST_AT) {
         if (!ship_within(w, s, 96)) {
           play_effect(SLOT_SHOT_2);
-          for (int k = 0; k < CORE_RING; ++k) enemy_fire(e.x[s], e.y[s], 16, k * FULL_TURN / CORE_RING + a, 4, 0, 1);
+          for (int k = 0; k < CORE_RING; ++k) enemy_fire(e.x[s], e.y[s], 16, k * FULL_TURN / CORE_RING + a, GREEN_BALL, 0, 1);
         }
         die_without_reward(e, s);  // it spends itself in the burst
         break;

@@ -49,7 +49,7 @@ void type_0_line_of_fliers(const WorldPools& w, int s) {
       move_by_velocity(e, s);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 255;
       if (e.fire_timer[s] < 32 && e.fire_timer[s] % 8 == 0)
-        enemy_fire(e.x[s], e.y[s], 16, e.angle[s], 0, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 16, e.angle[s], RED_BALL, 0, 1);
       if (e.y[s] >= SIMPLE_EXIT_Y) e.state[s] = STATE_FREE;
       break;
     }
@@ -140,7 +140,7 @@ void type_2_snake_escort(const WorldPools& w, int s) {
     e.draw_angle[s] = e.draw_angle[p];
     // Their fire does not wait for the leader's start: bullets may come from above the screen.
     e.fire_timer[s] = (e.fire_timer[s] + 1) % 255;
-    if (e.fire_timer[s] % 24 == 0) enemy_fire(e.x[s], e.y[s], 24, ship_aim(w, s), 0, 0, 1);
+    if (e.fire_timer[s] % 24 == 0) enemy_fire(e.x[s], e.y[s], 24, ship_aim(w, s), RED_BALL, 0, 1);
   }
   if (e.y[s] >= SNAKE_EXIT_Y) e.state[s] = STATE_FREE;
 }
@@ -168,7 +168,7 @@ void type_3_spinner(const WorldPools& w, int s) {
       if (e.fire_timer[s] % 4 == 0 && e.fire_timer[s] < 64)
         for (int k = 0; k < 4; ++k) {
           const int a = e.draw_angle[s] + 256 * k;
-          enemy_fire(muzzle_x(e.x[s], 128, a + 128), muzzle_y(e.y[s], 128, a + 128), 24, a, 7, 0, 1);
+          enemy_fire(muzzle_x(e.x[s], 128, a + 128), muzzle_y(e.y[s], 128, a + 128), 24, a, BLUE_BALL, 0, 1);
         }
       if (e.y[s] >= SIMPLE_EXIT_Y) e.state[s] = STATE_FREE;
       break;
@@ -241,7 +241,7 @@ bool side_gunship_step(const WorldPools& w, int s, const SideGunship& g) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
       if (e.fire_timer[s] % 16 == 0) {
         play_effect(29);
-        for (int k = 0; k < 2; ++k) enemy_fire(gun_x(e, s, g, k), gun_y(e, s, g, k), 32, e.angle[s], 0, 0, 1);
+        for (int k = 0; k < 2; ++k) enemy_fire(gun_x(e, s, g, k), gun_y(e, s, g, k), 32, e.angle[s], RED_BALL, 0, 1);
       }
       break;
   }
@@ -274,14 +274,14 @@ void type_51_side_gunship(const WorldPools& w, int s) {
             for (int j = 0; j < 2; ++j) {
               const int wobble = e.angle[s] + (2 * j - 1) * cos_of(48 * ft);
               enemy_fire(muzzle_x(gun_x(e, s, g, k), 192, wobble), muzzle_y(gun_y(e, s, g, k), 192, wobble),
-                         56, e.angle[s], 0, 0, 1);
+                         56, e.angle[s], RED_BALL, 0, 1);
             }
         }
         if (ft == 0 || ft == 30 || ft == 60) {
           play_effect(30);
           for (int k = 0; k < 2; ++k)
             for (int f = -2; f <= 2; ++f)
-              enemy_fire(gun_x(e, s, g, k), gun_y(e, s, g, k), 32, e.angle[s] + 32 * f, 0, 0, 1);
+              enemy_fire(gun_x(e, s, g, k), gun_y(e, s, g, k), 32, e.angle[s] + 32 * f, RED_BALL, 0, 1);
         }
       }
       side_gunship_finish(w, s);
@@ -305,7 +305,7 @@ void type_66_heavy_side_gunship(const WorldPools& w, int s) {
           play_effect(27);
           for (int k = 0; k < 2; ++k)
             for (int f = -2; f <= 2; ++f)
-              enemy_fire(gun_x(e, s, g, k), gun_y(e, s, g, k), 48, e.angle[s] + 8 * f, 7, 0, 1);
+              enemy_fire(gun_x(e, s, g, k), gun_y(e, s, g, k), 48, e.angle[s] + 8 * f, BLUE_BALL, 0, 1);
         }
       }
       side_gunship_finish(w, s);
@@ -354,7 +354,7 @@ void shadow_ship(const WorldPools& w, int s) {
   home(e.vy[s], e.ay[s], e.y[s], clamp(64 * PX, ship_y(w) - 320 * PX, 400 * PX), 64, 2048);
 }
 void ring_of_64(int x, int y, int speed_of_k(int), int delay_of_k(int)) {
-  for (int k = 0; k < 64; ++k) enemy_fire(x, y, speed_of_k(k), 16 * k, 1, delay_of_k(k), 1);
+  for (int k = 0; k < 64; ++k) enemy_fire(x, y, speed_of_k(k), 16 * k, RED_ARROW, delay_of_k(k), 1);
 }
 }  // namespace
 
@@ -376,7 +376,7 @@ void type_54_small_gunship(const WorldPools& w, int s) {
         e.fire_timer[s] = (e.fire_timer[s] + 1) % 256;
         if (e.fire_timer[s] % 16 == 0 && e.fire_timer[s] < 128 && !ship_within(w, s, 64)) {
           play_effect(31);
-          enemy_fire(muzzle_x(e.x[s], 480, e.angle[s]), muzzle_y(e.y[s], 480, e.angle[s]), 48, e.angle[s], 6, 0, 1);
+          enemy_fire(muzzle_x(e.x[s], 480, e.angle[s]), muzzle_y(e.y[s], 480, e.angle[s]), 48, e.angle[s], MAGENTA_ORB, 0, 1);
         }
         phase_after(e, s, 481);
       } else {
@@ -410,7 +410,7 @@ void type_124_heavy_gunship(const WorldPools& w, int s) {
           for (int g = 0; g < 2; ++g) {
             const int a = e.angle[s] + 256 * g - 128;
             for (int f = -2; f <= 2; ++f)
-              enemy_fire(muzzle_x(e.x[s], 480, a), muzzle_y(e.y[s], 480, a), 32, e.angle[s] + 48 * f, 1, 0, 1);
+              enemy_fire(muzzle_x(e.x[s], 480, a), muzzle_y(e.y[s], 480, a), 32, e.angle[s] + 48 * f, RED_ARROW, 0, 1);
           }
         }
         phase_after(e, s, 481);
@@ -508,7 +508,7 @@ void type_88_pod_carrier(const WorldPools& w, int s) {
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 128)) {
         play_effect(27);
         for (int k = 0; k < 64; ++k)
-          enemy_fire(muzzle_x(e.x[s], 160, 96 * k), muzzle_y(e.y[s], 160, 96 * k), 16 + 2 * (k % 4), 16 * k, 1, 0, 1);
+          enemy_fire(muzzle_x(e.x[s], 160, 96 * k), muzzle_y(e.y[s], 160, 96 * k), 16 + 2 * (k % 4), 16 * k, RED_ARROW, 0, 1);
       }
       if (e.phase[s] == 1 && above_top(e, s, 128 * PX)) leave_with_group(e, s);
       break;
@@ -540,7 +540,7 @@ void type_89_carrier_pod(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
       if (e.fire_timer[s] % 8 == 0 && e.fire_timer[s] < 24 && !ship_within(w, s, 96)) {
         const int a = ship_aim(w, s);
-        for (int f = -1; f <= 1; ++f) enemy_fire(e.x[s], e.y[s] + 24 * PX, 32, a + 24 * f, 0, 0, 1);
+        for (int f = -1; f <= 1; ++f) enemy_fire(e.x[s], e.y[s] + 24 * PX, 32, a + 24 * f, RED_BALL, 0, 1);
       }
       break;
     }

@@ -100,7 +100,7 @@ void type_9_turret(const WorldPools& w, int s) {
       e.angle[s] = e.draw_angle[s] = ship_aim(w, s);
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 256;
       if (e.fire_timer[s] % 8 == 2 && e.fire_timer[s] < 64 && !ship_within(w, s, 128))
-        enemy_fire(muzzle_x(e.x[s], 240, e.angle[s]), muzzle_y(e.y[s], 240, e.angle[s]), 24, e.angle[s], 3, 0, 0);
+        enemy_fire(muzzle_x(e.x[s], 240, e.angle[s]), muzzle_y(e.y[s], 240, e.angle[s]), 24, e.angle[s], YELLOW_BALL, 0, 0);
       break;
     }
     case STATE_DYING: dying_turret_wreck(w, s); break;
@@ -139,7 +139,7 @@ void type_11_battery(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 128;
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 128)) {
         const int a = ship_aim(w, s);
-        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 16 + 2 * k, a, 0, 0, 1);
+        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 16 + 2 * k, a, RED_BALL, 0, 1);
       }
       if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
@@ -167,7 +167,7 @@ void type_12_crawler(const WorldPools& w, int s) {
       animate(e, s, 3, 4);
       if (e.fire_timer[s] % 4 == 0 && e.fire_timer[s] < 48 && !ship_within(w, s, 128)) {
         const int mx = e.x[s] + (e.mirror[s] ? -16 : 16) * PX;
-        enemy_fire(mx, e.y[s], 16, ship_aim(w, s) + shuffle(replay_frame) * 4 - 32, 1, 0, 0);
+        enemy_fire(mx, e.y[s], 16, ship_aim(w, s) + shuffle(replay_frame) * 4 - 32, RED_ARROW, 0, 0);
       }
       if (off_map(e, s, 256 * PX, 128 * PX, 128 * PX)) e.state[s] = STATE_FREE;
       break;
@@ -179,10 +179,11 @@ void type_12_crawler(const WorldPools& w, int s) {
 // ---- Types 13 and 14: vehicles driving straight along their direction. --------------------
 namespace {
 struct Vehicle {
-  int speed, period, window, every, shot_speed, shot_kind;
+  int speed, period, window, every, shot_speed;
+  BulletKind shot_kind;
 };
-constexpr Vehicle vehicle_13 = {.speed = 16, .period = 128, .window = 96, .every = 6, .shot_speed = 24, .shot_kind = 8};
-constexpr Vehicle vehicle_14 = {.speed = 20, .period = 128, .window = 64, .every = 16, .shot_speed = 48, .shot_kind = 1};
+constexpr Vehicle vehicle_13 = {.speed = 16, .period = 128, .window = 96, .every = 6, .shot_speed = 24, .shot_kind = PURPLE_RICE};
+constexpr Vehicle vehicle_14 = {.speed = 20, .period = 128, .window = 64, .every = 16, .shot_speed = 48, .shot_kind = RED_ARROW};
 
 void straight_vehicle(const WorldPools& w, int s, const Vehicle& v) {
   ObjectPool& e = w.enemies;
@@ -242,13 +243,13 @@ void type_15_fortress_gun(const WorldPools& w, int s) {
       const int a = ship_aim(w, s);
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 128))
         for (int k = 0; k < 8; ++k) {
-          enemy_fire(e.x[s], e.y[s], 32 - k, a + 16 * k, 1, 4 * k, 0);
-          enemy_fire(e.x[s], e.y[s], 32 - k, a - 16 * k, 1, 4 * k, 0);
+          enemy_fire(e.x[s], e.y[s], 32 - k, a + 16 * k, RED_ARROW, 4 * k, 0);
+          enemy_fire(e.x[s], e.y[s], 32 - k, a - 16 * k, RED_ARROW, 4 * k, 0);
         }
       if (e.fire_timer[s] == 64 && !ship_within(w, s, 128))
         for (int k = 0; k < 32; ++k) {
           const int d = std::abs(k % 8 - 4);
-          enemy_fire(e.x[s], e.y[s], 8 + 6 * d, a + 32 * k, 4, 8 * d, 0);
+          enemy_fire(e.x[s], e.y[s], 8 + 6 * d, a + 32 * k, GREEN_BALL, 8 * d, 0);
         }
       if (off_map(e, s)) e.state[s] = STATE_FREE;
       break;
@@ -279,7 +280,7 @@ void type_18_mine_pod(const WorldPools& w, int s) {
       if (t == 1) play_effect(e.death_sound[s]);
       if (t % 4 == 1 && t < 30) spark_burst(e, s);
       if (t == 8 && !ship_within(w, s, 64))
-        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 32, FULL_TURN / 8 * k, 4, 0, 1);
+        for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 32, FULL_TURN / 8 * k, GREEN_BALL, 0, 1);
       if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
     }
@@ -308,10 +309,10 @@ void type_24_emplacement(const WorldPools& w, int s) {
       const int a = aim_at_ship(w, mx, my);
       if (ft == 0 && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_1);
-        enemy_fire(mx, my, 64, a, 16, 0, 0);
+        enemy_fire(mx, my, 64, a, BURSTING_ORB, 0, 0);
       }
       if (ft % 4 == 0 && ft < 64 && !ship_within_box(w, s, 64))
-        enemy_fire(mx, my, ft / 2 + 16, a + shuffle(replay_frame) * 4 - 32, 1, 0, 0);
+        enemy_fire(mx, my, ft / 2 + 16, a + shuffle(replay_frame) * 4 - 32, RED_ARROW, 0, 0);
       if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
     }

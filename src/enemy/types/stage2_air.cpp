@@ -69,7 +69,7 @@ void type_97_convoy_flagship(const WorldPools& w, int s) {
           if (e.fire_timer[s] % 80 == 40 && !ship_within(w, s, 96)) {
             play_effect(SLOT_SHOT_1);
             const int mx = e.x[s], my = e.y[s] + 48 * PX, aim = aim_at_ship(w, mx, my);
-            for (int k = -1; k <= 1; ++k) enemy_fire(mx, my, 28, aim + 24 * k, 0, 0, 1);
+            for (int k = -1; k <= 1; ++k) enemy_fire(mx, my, 28, aim + 24 * k, RED_BALL, 0, 1);
           }
           if (a >= ESCORT_FRAMES) enter_phase(e, s, DEPART);
           break;
@@ -158,8 +158,8 @@ void type_99_escort_gunship(const WorldPools& w, int s) {
           if ((a == 30 || a == 60) && !ship_within(w, s, 96)) {
             play_effect(SLOT_SHOT_5);
             const int aim = ship_aim(w, s);
-            enemy_fire(e.x[s], e.y[s] + 32 * PX, 40, aim - 8, 3, 0, 1);
-            enemy_fire(e.x[s], e.y[s] + 32 * PX, 40, aim + 8, 3, 0, 1);
+            enemy_fire(e.x[s], e.y[s] + 32 * PX, 40, aim - 8, YELLOW_BALL, 0, 1);
+            enemy_fire(e.x[s], e.y[s] + 32 * PX, 40, aim + 8, YELLOW_BALL, 0, 1);
           }
           if (a >= 90) enter_phase(e, s, DIVE);
           break;
@@ -236,7 +236,7 @@ void type_90_drone(const WorldPools& w, int s) {
         turn_toward(e.angle[s], ship_aim(w, s), TURN);
         e.speed[s] = clamp(16, e.speed[s] - 1, 64);
       } else if (a == HOMING) {
-        if (!ship_within(w, s, 96)) enemy_fire(e.x[s], e.y[s], 24, ship_aim(w, s), 0, 0, 1);
+        if (!ship_within(w, s, 96)) enemy_fire(e.x[s], e.y[s], 24, ship_aim(w, s), RED_BALL, 0, 1);
       } else if (a % 2 == 0) {
         e.speed[s] = clamp(0, e.speed[s] + 1, TOP_SPEED);
       }
@@ -267,7 +267,7 @@ void type_101_bomber(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 64;
       if (e.fire_timer[s] == 0 && e.y[s] > 32 * PX && e.y[s] < 320 * PX && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_2);
-        enemy_fire(e.x[s], e.y[s] + 32 * PX, 24, ANGLE_DOWN, 16, 0, 1);
+        enemy_fire(e.x[s], e.y[s] + 32 * PX, 24, ANGLE_DOWN, BURSTING_ORB, 0, 1);
       }
       if (e.y[s] > (long long)(map_bottom + 96) * PX) e.state[s] = STATE_FREE;
       break;

@@ -73,7 +73,7 @@ void type_16_mortar_pit(const WorldPools& w, int s) {
       if (cycle == HATCH_OPENS) play_effect(SLOT_LATCH);
       if (open && cycle >= HATCH_OPENS + 6 && cycle % 12 == 6 && !ship_within(w, s, 96)) {
         const int a = ship_aim(w, s);
-        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 28, a + 24 * k, 1, 0, 0);
+        for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 28, a + 24 * k, RED_ARROW, 0, 0);
       }
       if (below_bottom(e, s, 64 * PX)) e.state[s] = STATE_FREE;
       break;
@@ -114,7 +114,7 @@ void type_25_rocket_battery(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 96;
       if (!part_active(e, s, child_slot(e, s, 0), 26) && e.fire_timer[s] == 0 && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_1);
-        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + 32, 1, 0, 0);
+        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + 32, RED_ARROW, 0, 0);
       }
       if (below_bottom(e, s, 128 * PX)) leave_with_group(e, s);
       break;
@@ -140,7 +140,7 @@ void type_26_rocket_head(const WorldPools& w, int s) {
       if (ft == 0 && !ship_within(w, s, 128)) {
         play_effect(SLOT_SHOT_4);
         const int mx = muzzle_x(e.x[s], 192, e.angle[s]), my = muzzle_y(e.y[s], 192, e.angle[s]);
-        for (int k = 0; k < 4; ++k) enemy_fire(mx, my, 24, e.angle[s] + 32 * k - 48, 24, 4 * k, 1);
+        for (int k = 0; k < 4; ++k) enemy_fire(mx, my, 24, e.angle[s] + 32 * k - 48, HOMING_ARROW, 4 * k, 1);
       }
       break;
     }
@@ -196,7 +196,7 @@ void type_28_twin_gun(const WorldPools& w, int s) {
         // Both barrels, 8 pixels either side of the gun's axis.
         for (int side : {-1, 1}) {
           const int bx = muzzle_x(e.x[s], 64 * side, e.angle[s] + ANGLE_DOWN), by = muzzle_y(e.y[s], 64 * side, e.angle[s] + ANGLE_DOWN);
-          enemy_fire(muzzle_x(bx, 320, e.angle[s]), muzzle_y(by, 320, e.angle[s]), 32, e.angle[s], 3, 0, 0);
+          enemy_fire(muzzle_x(bx, 320, e.angle[s]), muzzle_y(by, 320, e.angle[s]), 32, e.angle[s], YELLOW_BALL, 0, 0);
         }
       }
       break;
@@ -295,7 +295,7 @@ void type_30_deck_gun(const WorldPools& w, int s) {
       if (ft % CROSS_GAP == 0 && ft < CROSS_GAP * CROSS_SHOTS) {
         if (!ship_within(w, s, 96)) {
           if (ft == 0) play_effect(SLOT_SHOT_3);
-          for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 20, cross + ANGLE_DOWN * k, 7, 0, 0);
+          for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 20, cross + ANGLE_DOWN * k, BLUE_BALL, 0, 0);
         }
         cross = wrap_angle(cross + CROSS_TURN);
       }

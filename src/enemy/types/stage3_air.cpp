@@ -110,7 +110,7 @@ void type_104_orbit_pod(const WorldPools& w, int s) {
       e.angle[s] = wrap_angle(around);
       e.draw_angle[s] = e.angle[s];
       e.fire_timer[s] += 1;
-      if (on_station(e, s) && e.fire_timer[s] % POD_SHOT_GAP == 0) enemy_fire(e.x[s], e.y[s], 20, around, 7, 0, 1);
+      if (on_station(e, s) && e.fire_timer[s] % POD_SHOT_GAP == 0) enemy_fire(e.x[s], e.y[s], 20, around, BLUE_BALL, 0, 1);
       break;
     }
     case STATE_DYING: dying_large(w, s); break;
@@ -146,7 +146,7 @@ void type_105_lance(const WorldPools& w, int s) {
       const int shot = cycle - LANCE_CHARGE;
       if (shot >= 0 && shot % LANCE_GAP == 0 && shot < LANCE_LINE * LANCE_GAP) {
         if (shot == 0) play_effect(SLOT_SHOT_5);
-        enemy_fire(e.x[s], e.y[s], 56, aim, 3, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 56, aim, YELLOW_BALL, 0, 1);
       }
       if (shot >= LANCE_LINE * LANCE_GAP) locked = 0;
       break;

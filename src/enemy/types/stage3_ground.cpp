@@ -214,7 +214,7 @@ void type_113_flak_shell(const WorldPools& w, int s) {
       e.anim_frame[s] = (fuse - a < 20 ? a / 2 : a / 6) % 2;
       if (a >= fuse) {
         play_effect(SLOT_SHOT_4);
-        for (int k = 0; k < 10; ++k) enemy_fire(e.x[s], e.y[s], 20, 1024 * k / 10 + a * 8, 4, 0, 1);
+        for (int k = 0; k < 10; ++k) enemy_fire(e.x[s], e.y[s], 20, 1024 * k / 10 + a * 8, GREEN_BALL, 0, 1);
         e.state[s] = STATE_FREE;
         break;
       }
@@ -240,7 +240,7 @@ void type_114_roof_gun(const WorldPools& w, int s) {
       if (working && e.fire_timer[s] == 0 && e.y[s] > 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
         const int mx = muzzle_x(e.x[s], 192, e.angle[s]), my = muzzle_y(e.y[s], 192, e.angle[s]);
-        for (int k = -1; k <= 1; ++k) enemy_fire(mx, my, 24, e.angle[s] + 24 * k, 1, 0, 0);
+        for (int k = -1; k <= 1; ++k) enemy_fire(mx, my, 24, e.angle[s] + 24 * k, RED_ARROW, 0, 0);
       }
       break;
     }

@@ -108,7 +108,7 @@ void type_122_storm_gunship(const WorldPools& w, int s) {
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_3);
         const int aim = ship_aim(w, s);
-        for (int k = -2; k <= 2; ++k) enemy_fire(e.x[s], e.y[s] + 48 * PX, 28, aim + 40 * k, 1, 0, 1);
+        for (int k = -2; k <= 2; ++k) enemy_fire(e.x[s], e.y[s] + 48 * PX, 28, aim + 40 * k, RED_ARROW, 0, 1);
       }
       if (a >= GUNSHIP_STATION_FRAMES) enter_phase(e, s, GUNSHIP_LEAVE);
       break;
@@ -141,7 +141,7 @@ void type_123_lightning_coil(const WorldPools& w, int s) {
       if (on && ft == 0 && e.age[s] > 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
         const int turn = (e.age[s] / COIL_CYCLE) * 11;
-        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 20, 64 * k + turn, 4, 0, 1);
+        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 20, 64 * k + turn, GREEN_BALL, 0, 1);
       }
       e.age[s] += 1;
       break;
@@ -182,7 +182,7 @@ void type_129_condenser(const WorldPools& w, int s) {
       if (e.fire_timer[s] == 0) {
         const int n = replay_frame / DRIZZLE_PERIOD + e.x[s] / PX;
         const int x = e.x[s] + (6 * shuffle(n) - 45) * PX;
-        enemy_fire(x, e.y[s] + 56 * PX, 18 + shuffle(n + 5) / 2, ANGLE_DOWN + shuffle(n + 9) - 8, 0, 0, 1);
+        enemy_fire(x, e.y[s] + 56 * PX, 18 + shuffle(n + 5) / 2, ANGLE_DOWN + shuffle(n + 9) - 8, RED_BALL, 0, 1);
       }
       if (a >= CONDENSER_HOLD_FRAMES) enter_phase(e, s, CONDENSER_SINK);
       break;
@@ -216,7 +216,7 @@ void type_130_rain_pod(const WorldPools& w, int s) {
       if (open && ft % 4 == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_1);
         const int sweep = 160 + 192 * ft / POD_SPRAY;  // 160..352, outward to inward
-        enemy_fire(e.x[s], e.y[s], 24, e.mirror[s] ? sweep : 512 - sweep, 7, 0, 1);
+        enemy_fire(e.x[s], e.y[s], 24, e.mirror[s] ? sweep : 512 - sweep, BLUE_BALL, 0, 1);
       }
       break;
     }

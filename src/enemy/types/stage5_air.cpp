@@ -46,10 +46,6 @@ bool ride_mount(ObjectPool& e, int s) {
   e.y[s] = e.y[p] + e.ty[s];
   return false;
 }
-void aimed_fan(const WorldPools& w, int x, int y, int n, int spread, int speed, int kind) {
-  const int a = aim_at_ship(w, x, y);
-  for (int i = 0; i < n; ++i) enemy_fire(x, y, speed, a + (2 * i - (n - 1)) * spread / 2, kind, 0, 1);
-}
 
 // A carrier's own dying sequence: its parts go with it, it lists and burns, breaks once half
 // way and bursts at `end`.
@@ -164,11 +160,11 @@ void type_52_gun_carrier(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (ft == 0 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_3);
-        aimed_fan(w, e.x[s], e.y[s] + 48 * PX, 5, 24, 24, 1);
+        aimed_fan(w, e.x[s], e.y[s] + 48 * PX, 5, 24, 24, RED_ARROW);
       }
       if (!pods && ft % 60 == 30) {
         play_effect(SLOT_SHOT_1);
-        for (int k = 0; k < 24; ++k) enemy_fire(e.x[s], e.y[s], 20, 256 + (1024 * k) / 24 + ft, 4, 0, 1);
+        for (int k = 0; k < 24; ++k) enemy_fire(e.x[s], e.y[s], 20, 256 + (1024 * k) / 24 + ft, GREEN_BALL, 0, 1);
       }
       if (a >= CARRIER_HOLD_FRAMES) enter_phase(e, s, CARRIER_LEAVE);
       break;
@@ -202,7 +198,7 @@ void type_53_gun_pod(const WorldPools& w, int s) {
         play_effect(SLOT_SHOT_2);
         for (int k = 0; k < 3; ++k)
           enemy_fire(muzzle_x(e.x[s], 128, e.angle[s]), muzzle_y(e.y[s], 128, e.angle[s]), 40 - 4 * k,
-                     e.angle[s], 3, 0, 1);
+                     e.angle[s], YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -234,7 +230,7 @@ void type_488_interceptor(const WorldPools& w, int s) {
       home(e.vy[s], e.ay[s], e.y[s], STRAFE_Y, 64, 1024);
       if (a % STRAFE_GAP == 1) {
         play_effect(SLOT_SHOT_3);
-        aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 5, 24, 32, 0);
+        aimed_fan(w, e.x[s], e.y[s] + 32 * PX, 5, 24, 32, RED_BALL);
       }
       if (a >= STRAFE_FRAMES) {
         enter_phase(e, s, BREAK);
@@ -283,11 +279,11 @@ void type_489_lancer(const WorldPools& w, int s) {
       if (ft == 0) locked = ship_aim(w, s);
       if (ft < LANCE_NEEDLES * LANCE_GAP && ft % LANCE_GAP == 0) {
         if (ft == 0) play_effect(SLOT_SHOT_5);
-        enemy_fire(muzzle_x(e.x[s], 320, locked), muzzle_y(e.y[s], 320, locked), 48, locked, 3, 0, 1);
+        enemy_fire(muzzle_x(e.x[s], 320, locked), muzzle_y(e.y[s], 320, locked), 48, locked, YELLOW_BALL, 0, 1);
       }
       if (ft == LANCE_PERIOD / 2 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_1);
-        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + 32, 4, 0, 1);
+        for (int k = 0; k < 16; ++k) enemy_fire(e.x[s], e.y[s], 16, 64 * k + 32, GREEN_BALL, 0, 1);
       }
       if (a >= LANCER_HOLD_FRAMES) enter_phase(e, s, LANCER_LEAVE);
       break;
@@ -333,9 +329,9 @@ void type_490_tender(const WorldPools& w, int s) {
       if (e.fire_timer[s] == 0 && !ship_within(w, s, 96)) {
         play_effect(pods ? SLOT_SHOT_1 : SLOT_SHOT_4);
         if (pods)
-          for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 12, 128 * k + 64, 4, 0, 1);
+          for (int k = 0; k < 8; ++k) enemy_fire(e.x[s], e.y[s], 12, 128 * k + 64, GREEN_BALL, 0, 1);
         else
-          for (int k = 0; k < 32; ++k) enemy_fire(e.x[s], e.y[s], 16 + 8 * (k % 2), 32 * k, 1, 4 * (k % 2), 1);
+          for (int k = 0; k < 32; ++k) enemy_fire(e.x[s], e.y[s], 16 + 8 * (k % 2), 32 * k, RED_ARROW, 4 * (k % 2), 1);
       }
       if (a >= TENDER_STATION_FRAMES) enter_phase(e, s, TENDER_LEAVE);
       break;
@@ -366,7 +362,7 @@ void type_491_tender_pod(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % POD_PAIR_PERIOD;
       if (tender_on_station(e, s) && e.fire_timer[s] == 0 && !ship_within(w, s, 64)) {
         play_effect(SLOT_SHOT_2);
-        aimed_fan(w, e.x[s], e.y[s], 2, 32, 28, 1);
+        aimed_fan(w, e.x[s], e.y[s], 2, 32, 28, RED_ARROW);
       }
       break;
     }
@@ -392,7 +388,7 @@ void type_492_pod_gun(const WorldPools& w, int s) {
       e.fire_timer[s] = (e.fire_timer[s] + 1) % GUN_PERIOD;
       if (tender_on_station(e, s) && e.fire_timer[s] < 24 && e.fire_timer[s] % 8 == 0) {
         if (e.fire_timer[s] == 0) play_effect(SLOT_SHOT_1);
-        for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], 20, e.angle[s] + 341 * k, 7, 0, 1);
+        for (int k = 0; k < 3; ++k) enemy_fire(e.x[s], e.y[s], 20, e.angle[s] + 341 * k, BLUE_BALL, 0, 1);
       }
       break;
     }

@@ -129,13 +129,13 @@ void hull_fire(const WorldPools& w, int s) {
   const int ft = e.fire_timer[s], x = e.x[s], y = e.y[s] + stage6::HANGAR_Y * PX;
   if (ft == 0) {
     play_effect(SLOT_SHOT_6);
-    for (int k = 0; k < 24; ++k) enemy_fire(x, y, 20 + 4 * (k % 2), FULL_TURN * k / 24, 1, 0, 1);
+    for (int k = 0; k < 24; ++k) enemy_fire(x, y, 20 + 4 * (k % 2), FULL_TURN * k / 24, RED_ARROW, 0, 1);
   }
   if (ft % 32 == 16 && !ship_within(w, s, 96)) {
     play_effect(SLOT_SHOT_2);
     const int aim = aim_at_ship(w, x, y);
-    enemy_fire(x - 24 * PX, y, 36, aim, 3, 0, 1);
-    enemy_fire(x + 24 * PX, y, 36, aim, 3, 0, 1);
+    enemy_fire(x - 24 * PX, y, 36, aim, YELLOW_BALL, 0, 1);
+    enemy_fire(x + 24 * PX, y, 36, aim, YELLOW_BALL, 0, 1);
   }
 }
 
@@ -276,7 +276,7 @@ void type_56_deck_turret(const WorldPools& w, int s) {
       const int ft = e.fire_timer[s];
       if (bow_fighting(e, s) && ft < 18 && ft % 6 == 0 && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_1);
-        enemy_fire(muzzle_x(e.x[s], 192, e.angle[s]), muzzle_y(e.y[s], 192, e.angle[s]), 40, e.angle[s], 0, 0, 1);
+        enemy_fire(muzzle_x(e.x[s], 192, e.angle[s]), muzzle_y(e.y[s], 192, e.angle[s]), 40, e.angle[s], RED_BALL, 0, 1);
       }
       break;
     }
@@ -302,7 +302,7 @@ void type_57_broadside_battery(const WorldPools& w, int s) {
         play_effect(SLOT_SHOT_3);
         const int base = e.mirror[s] ? ANGLE_DOWN - 96 : ANGLE_DOWN + 96;
         for (int k = -3; k <= 3; ++k)
-          enemy_fire(e.x[s], e.y[s], 24 + 2 * std::abs(k), base + 24 * k, 1, 2 * std::abs(k), 1);
+          enemy_fire(e.x[s], e.y[s], 24 + 2 * std::abs(k), base + 24 * k, RED_ARROW, 2 * std::abs(k), 1);
       }
       break;
     }
@@ -365,8 +365,8 @@ void type_59_great_shell(const WorldPools& w, int s) {
         play_effect(SLOT_BLAST);
         explode(e.x[s], e.y[s], 16, 16, 0, 0, 0);
         for (int k = 0; k < 16; ++k) {
-          enemy_fire(e.x[s], e.y[s], 24, 64 * k, 4, 0, 1);
-          enemy_fire(e.x[s], e.y[s], 16, 64 * k + 32, 4, 0, 1);
+          enemy_fire(e.x[s], e.y[s], 24, 64 * k, GREEN_BALL, 0, 1);
+          enemy_fire(e.x[s], e.y[s], 16, 64 * k + 32, GREEN_BALL, 0, 1);
         }
         e.state[s] = STATE_FREE;
         break;
@@ -398,7 +398,7 @@ void type_60_gun_barrel(const WorldPools& w, int s) {
       if (bow_fighting(e, s) && ft < 12 && ft % 4 == 0 && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_2);
         const int mx = e.x[s], my = e.y[s] + e.half_h[s] * PX;
-        enemy_fire(mx, my, 48, aim_at_ship(w, mx, my), 3, 0, 1);
+        enemy_fire(mx, my, 48, aim_at_ship(w, mx, my), YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -429,13 +429,13 @@ void type_61_bridge(const WorldPools& w, int s) {
       const int fx = e.x[s], fy = e.y[s] + 150 * PX;  // its front
       if (ft == 0) {
         play_effect(SLOT_SHOT_5);
-        for (int k = -4; k <= 4; ++k) enemy_fire(fx, fy, 20 + (k % 2 == 0 ? 4 : 0), ANGLE_DOWN + 24 * k, 1, 0, 1);
+        for (int k = -4; k <= 4; ++k) enemy_fire(fx, fy, 20 + (k % 2 == 0 ? 4 : 0), ANGLE_DOWN + 24 * k, RED_ARROW, 0, 1);
       }
       if (e.hit_class[s] != HIT_NONE && ft % 40 == 20 && !ship_within(w, s, 96)) {
         play_effect(SLOT_SHOT_2);
         const int aim = aim_at_ship(w, fx, fy);
-        enemy_fire(fx - 32 * PX, fy, 36, aim, 3, 0, 1);
-        enemy_fire(fx + 32 * PX, fy, 36, aim, 3, 0, 1);
+        enemy_fire(fx - 32 * PX, fy, 36, aim, YELLOW_BALL, 0, 1);
+        enemy_fire(fx + 32 * PX, fy, 36, aim, YELLOW_BALL, 0, 1);
       }
       break;
     }
@@ -461,7 +461,7 @@ void type_62_radar_mast(const WorldPools& w, int s) {
         int32_t& turn = e.reg38[s];
         turn = wrap_angle(turn + 20);
         if (ft == 0) play_effect(SLOT_SHOT_1);
-        for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 24, turn + 256 * k, 7, 0, 1);
+        for (int k = 0; k < 4; ++k) enemy_fire(e.x[s], e.y[s], 24, turn + 256 * k, BLUE_BALL, 0, 1);
       }
       break;
     }
@@ -493,7 +493,7 @@ void wing_gun(const WorldPools& w, int s, int first_delay) {
       if (ft < 20 && ft % 4 == 0 && !ship_within(w, s, 96)) {
         if (ft == 0) play_effect(SLOT_SHOT_3);
         enemy_fire(muzzle_x(e.x[s], 256, e.angle[s]), muzzle_y(e.y[s], 256, e.angle[s]), 32 + 4 * (ft / 4),
-                   e.angle[s], 0, 0, 1);
+                   e.angle[s], RED_BALL, 0, 1);
       }
       break;
     }

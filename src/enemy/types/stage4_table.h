@@ -1,12 +1,14 @@
 // The types built for stage 4, by type number: name, behaviour, map spawn code and the first
 // slot of its search, and starting values (their own start, or what the child creation gives
 // them). Where each part sits on its carrier and how big it is: bosses/stage4_parts.h.
+#pragma once
+
 #include "enemy/stage4.h"
 #include "enemy/stage_types.h"
 
 namespace q4 {
 
-namespace {
+namespace stage4_table {
 // Every part of stage 4 is made by the child creation and waits in state 1 for its carrier to
 // seat it; all of them sit on their parent until then.
 constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer, int hit_class, int drop_small,
@@ -17,7 +19,7 @@ constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer,
                      .death_sound = death_sound}};
 }
 
-constexpr TypeRow types[] = {
+inline constexpr TypeRow rows[] = {
     // ---- The storm gunship and the condenser with their parts (stage4_air.cpp)
     {.kind = 122, .name = "storm gunship", .behaviour = type_122_storm_gunship, .code = 34,
      .first_slot = 128,
@@ -82,8 +84,6 @@ constexpr TypeRow types[] = {
     {.kind = 286, .name = "unit pod", .behaviour = type_285_unit_pod,
      .child = part(100000, 0, 32, 32, LAYER_AIR, HIT_NONE, 0, 0, SLOT_BOOM)},
 };
-}  // namespace
-
-constexpr StageTypes stage4_types = stage_types(4, types);
+}  // namespace stage4_table
 
 }  // namespace q4

@@ -1,12 +1,14 @@
 // The types built for stage 2, by type number: name, behaviour, map spawn code and the first
 // slot of its search, and starting values (their own start, or what the child creation gives
 // them). Where each part sits on its carrier: bosses/stage2_parts.h.
+#pragma once
+
 #include "enemy/stage2.h"
 #include "enemy/stage_types.h"
 
 namespace q4 {
 
-namespace {
+namespace stage2_table {
 // Every part of stage 2 is made by the child creation and waits in state 1 for its carrier to
 // seat it; all of them sit on their parent until then.
 constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer, int hit_class, int drop_small,
@@ -17,7 +19,7 @@ constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer,
                      .death_sound = death_sound}};
 }
 
-constexpr TypeRow types[] = {
+inline constexpr TypeRow rows[] = {
     // ---- The harbour's craft and their guns (stage2_ground.cpp)
     {.kind = 16, .name = "mortar pit", .behaviour = type_16_mortar_pit, .code = 134,
      .start = {.hp = 600, .points = 10000, .half_w = 32, .half_h = 32, .layer = LAYER_GROUND,
@@ -27,7 +29,7 @@ constexpr TypeRow types[] = {
                .hit_class = HIT_SHOOTABLE, .drop_small = 8, .drop_big = 1, .death_sound = SLOT_BOOM}},
     {.kind = 26, .name = "rocket head", .behaviour = type_26_rocket_head,  // made directly by 25
      .start = {.hp = 300, .points = 3000, .half_w = 32, .half_h = 32, .layer = LAYER_GROUND,
-               .hit_class = HIT_SHOOTABLE, .drop_small = 1, .drop_big = 0, .death_sound = SLOT_CRACKLE}},
+               .hit_class = HIT_SHOOTABLE, .drop_small = 1, .drop_big = 0, .death_sound = SLOT_CRACKLE}, .made_directly = true},
     {.kind = 27, .name = "sea battery", .behaviour = type_27_sea_battery, .code = 178, .first_slot = 96,
      .start = {.hp = 1000, .points = 3000, .half_w = 64, .half_h = 64, .layer = LAYER_GROUND,
                .hit_class = HIT_NONE, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM}},
@@ -111,8 +113,6 @@ constexpr TypeRow types[] = {
     {.kind = 244, .name = "emitter", .behaviour = type_244_emitter,
      .child = part(900, 20000, 32, 32, LAYER_AIR, HIT_SOLID, 4, 0, SLOT_BOOM)},
 };
-}  // namespace
-
-constexpr StageTypes stage2_types = stage_types(2, types);
+}  // namespace stage2_table
 
 }  // namespace q4

@@ -1,13 +1,15 @@
 // The types built for stage 5, by type number: name, behaviour, map spawn code and the first
 // slot of its search, and starting values (their own start, or what the child creation gives
 // them). Sizes and where each part sits on its carrier: bosses/stage5_parts.h.
+#pragma once
+
 #include "enemy/bosses/stage5_parts.h"
 #include "enemy/stage5.h"
 #include "enemy/stage_types.h"
 
 namespace q4 {
 
-namespace {
+namespace stage5_table {
 using stage5::half_h_of;
 using stage5::half_w_of;
 
@@ -26,7 +28,7 @@ constexpr EnemyStart own(int kind, int hp, int points, int layer, int hit_class,
           .hit_class = hit_class, .drop_small = drop_small, .drop_big = drop_big, .death_sound = death_sound};
 }
 
-constexpr TypeRow types[] = {
+inline constexpr TypeRow rows[] = {
     // ---- The gun carrier and its pods (stage5_air.cpp)
     {.kind = 52, .name = "gun carrier", .behaviour = type_52_gun_carrier, .code = 37,
      .start = own(52, 800, 50000, LAYER_AIR, HIT_SOLID, 2, 1, SLOT_BOOM)},
@@ -87,8 +89,6 @@ constexpr TypeRow types[] = {
     {.kind = 498, .name = "emitter", .behaviour = type_498_emitter,
      .child = part(498, 3000, 300000, LAYER_AIR, HIT_NONE, 8, 1, SLOT_CRACKLE)},
 };
-}  // namespace
-
-constexpr StageTypes stage5_types = stage_types(5, types);
+}  // namespace stage5_table
 
 }  // namespace q4

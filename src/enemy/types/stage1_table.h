@@ -2,13 +2,15 @@
 // slot of its search, and starting values (their own start, or what the child creation gives
 // them). Stage-1 types that no stage-1 map places (3, 13, 14, 15, 42, 51, 54, 66, 102, 124)
 // wait here for the stages that draw them.
+#pragma once
+
 #include "enemy/bosses/boss_200_mounts.h"
 #include "enemy/stage_types.h"
 #include "enemy/types.h"
 
 namespace q4 {
 
-namespace {
+namespace stage1_table {
 // The child creation seats a part of boss 200 at its mount's height; a pair's side and the
 // drone's limbs take their place in their own first step.
 constexpr int mount_dy(int kind) { return boss_200::part(kind).dy; }
@@ -19,13 +21,13 @@ constexpr EnemyStart boss_part(int hp, int points, int half_w, int half_h, int h
           .hit_class = hit_class, .drop_small = drop_small, .drop_big = drop_big, .death_sound = SLOT_BOOM};
 }
 
-constexpr EnemyStart MISSILE = {.points = 1000, .half_w = 16, .half_h = 16, .layer = LAYER_AIR,
+inline constexpr EnemyStart MISSILE = {.points = 1000, .half_w = 16, .half_h = 16, .layer = LAYER_AIR,
                                 .hit_class = HIT_SOLID, .death_sound = SLOT_CRACKLE};  // hp from the launcher
 
-constexpr EnemyStart WING_POD = {.hp = 500, .points = 8000, .half_w = 20, .half_h = 48, .layer = LAYER_AIR,
+inline constexpr EnemyStart WING_POD = {.hp = 500, .points = 8000, .half_w = 20, .half_h = 48, .layer = LAYER_AIR,
                                  .hit_class = HIT_SOLID, .drop_small = 2, .death_sound = SLOT_BOOM};
 
-constexpr TypeRow types[] = {
+inline constexpr TypeRow rows[] = {
     // ---- Fliers (stage1_air.cpp)
     {.kind = 0, .name = "line of fliers", .behaviour = type_0_line_of_fliers, .code = 0,
      .start = {.hp = 10, .points = 500, .layer = LAYER_AIR, .hit_class = HIT_SOLID, .drop_small = 1,
@@ -55,7 +57,7 @@ constexpr TypeRow types[] = {
                .drop_small = 8, .drop_big = 1, .death_sound = SLOT_BOOM}},
     {.kind = 89, .name = "carrier pod", .behaviour = type_89_carrier_pod,  // made directly by 88
      .start = {.hp = 300, .points = 10000, .layer = LAYER_AIR, .hit_class = HIT_SOLID, .drop_small = 5,
-               .death_sound = SLOT_CRACKLE}},
+               .death_sound = SLOT_CRACKLE}, .made_directly = true},
     {.kind = 102, .name = "missile carrier", .behaviour = type_102_missile_carrier, .code = 20,
      .start = {.hp = 400, .points = 5000, .half_w = 32, .half_h = 64, .layer = LAYER_AIR, .hit_class = HIT_SOLID,
                .drop_small = 2, .drop_big = 1, .death_sound = SLOT_CRACKLE}},
@@ -69,7 +71,7 @@ constexpr TypeRow types[] = {
                .death_sound = SLOT_CRACKLE}},
     {.kind = 9, .name = "turret", .behaviour = type_9_turret,  // made directly; its carrier sets its hp
      .start = {.hp = 30, .points = 100, .half_w = 16, .half_h = 16, .layer = LAYER_GROUND,
-               .hit_class = HIT_SHOOTABLE, .death_sound = SLOT_POP}},
+               .hit_class = HIT_SHOOTABLE, .death_sound = SLOT_POP}, .made_directly = true},
     {.kind = 10, .name = "fixed mount", .behaviour = type_10_fixed_mount, .code = 129,
      .start = {.hp = 80, .points = 1000, .layer = LAYER_GROUND, .hit_class = HIT_NONE, .drop_small = 1,
                .death_sound = SLOT_CRACKLE}},
@@ -111,7 +113,7 @@ constexpr TypeRow types[] = {
                .drop_small = 16, .drop_big = 1, .death_sound = SLOT_BOSS_DOWN}},
     {.kind = 92, .name = "wing gun", .behaviour = type_92_wing_gun,  // made directly by 91
      .start = {.hp = 600, .points = 5000, .layer = LAYER_AIR, .hit_class = HIT_NONE, .drop_small = 2,
-               .death_sound = SLOT_CRACKLE}},
+               .death_sound = SLOT_CRACKLE}, .made_directly = true},
     // Its rearguard, called in when it climbs away unbeaten; the pods ride on the gunboat.
     {.kind = 93, .name = "lance gunboat", .behaviour = type_93_lance_gunboat,
      .child = {.state = STATE_STARTING, .values = {.hp = 1600, .points = 30000, .half_w = 28, .half_h = 140,
@@ -158,17 +160,15 @@ constexpr TypeRow types[] = {
      .child = {.state = STATE_STARTING, .values = boss_part(1000, 0, 32, 32, HIT_NONE, 0, 0)}},
 
     // ---- Shootable projectiles from launch_missile (types/missile.cpp); 487 dies large.
-    {.kind = 480, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 481, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 482, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 483, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 484, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 485, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 486, .name = "missile", .behaviour = type_480_missile, .start = MISSILE},
-    {.kind = 487, .name = "heavy missile", .behaviour = type_480_missile, .start = MISSILE},
+    {.kind = 480, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 481, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 482, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 483, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 484, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 485, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 486, .name = "missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
+    {.kind = 487, .name = "heavy missile", .behaviour = type_480_missile, .start = MISSILE, .made_directly = true},
 };
-}  // namespace
-
-constexpr StageTypes stage1_types = stage_types(1, types);
+}  // namespace stage1_table
 
 }  // namespace q4

@@ -1,12 +1,14 @@
 // The types built for stage 3, by type number: name, behaviour, map spawn code and the first
 // slot of its search, and starting values (their own start, or what the child creation gives
 // them). Where each part sits on its carrier: bosses/stage3_parts.h.
+#pragma once
+
 #include "enemy/stage3.h"
 #include "enemy/stage_types.h"
 
 namespace q4 {
 
-namespace {
+namespace stage3_table {
 // Every part of stage 3 is made by the child creation and waits in state 1 for its carrier to
 // seat it; all of them sit on their parent until then.
 constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer, int hit_class, int drop_small,
@@ -17,7 +19,7 @@ constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer,
                      .death_sound = death_sound}};
 }
 
-constexpr TypeRow types[] = {
+inline constexpr TypeRow rows[] = {
     // ---- The orbit frigate and its parts (stage3_air.cpp)
     {.kind = 103, .name = "orbit frigate", .behaviour = type_103_orbit_frigate, .code = 19, .first_slot = 128,
      .start = {.hp = 500, .points = 15000, .half_w = 48, .half_h = 48, .layer = LAYER_AIR,
@@ -37,7 +39,7 @@ constexpr TypeRow types[] = {
      .child = part(400, 4000, 24, 32, LAYER_GROUND, HIT_SHOOTABLE, 2, 0, SLOT_CRACKLE)},
     {.kind = 113, .name = "flak shell", .behaviour = type_113_flak_shell,
      .child = part(60, 1000, 16, 16, LAYER_AIR, HIT_SOLID, 1, 0, SLOT_POP)},
-    {.kind = 114, .name = "roof gun", .behaviour = type_114_roof_gun},  // made directly by 110
+    {.kind = 114, .name = "roof gun", .behaviour = type_114_roof_gun, .made_directly = true},  // made directly by 110
 
     // ---- Mid-stage boss 115, the storm ray, its parts and ミラ's escape craft (boss_115.cpp)
     {.kind = 115, .name = "storm ray", .behaviour = type_115_mid_boss, .code = 33, .first_slot = 128,
@@ -86,8 +88,6 @@ constexpr TypeRow types[] = {
     {.kind = 263, .name = "crown", .behaviour = type_263_crown,
      .child = part(3000, 10000, 64, 48, LAYER_AIR, HIT_NONE, 16, 1, SLOT_BOSS_DOWN)},
 };
-}  // namespace
-
-constexpr StageTypes stage3_types = stage_types(3, types);
+}  // namespace stage3_table
 
 }  // namespace q4

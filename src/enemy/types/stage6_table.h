@@ -1,12 +1,14 @@
 // The types built for stage 6, by type number: name, behaviour, map spawn code and the first
 // slot of its search, and starting values (their own start, or what the child creation gives
 // them). Where each part sits on its carrier and how big it is drawn: bosses/stage6_parts.h.
+#pragma once
+
 #include "enemy/stage6.h"
 #include "enemy/stage_types.h"
 
 namespace q4 {
 
-namespace {
+namespace stage6_table {
 // Every part of stage 6 is made by the child creation and waits in state 1 for its carrier to
 // seat it.
 constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer, int hit_class, int drop_small,
@@ -17,7 +19,7 @@ constexpr ChildStart part(int hp, int points, int half_w, int half_h, int layer,
                      .death_sound = death_sound}};
 }
 
-constexpr TypeRow types[] = {
+inline constexpr TypeRow rows[] = {
     // ---- The sky battleship and its parts (stage6_battleship.cpp). Its deck fittings can be
     // shot but flown over; its great shells cannot.
     {.kind = 55, .name = "sky battleship", .behaviour = type_55_battleship, .code = 165, .first_slot = 64,
@@ -59,8 +61,6 @@ constexpr TypeRow types[] = {
     {.kind = 305, .name = "pod", .behaviour = type_305_pod,
      .child = part(30, 100, 32, 32, LAYER_AIR, HIT_NONE, 0, 0, SLOT_CRACKLE)},
 };
-}  // namespace
-
-constexpr StageTypes stage6_types = stage_types(6, types);
+}  // namespace stage6_table
 
 }  // namespace q4
