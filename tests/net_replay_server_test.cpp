@@ -130,6 +130,7 @@ class ReplayServer : public ::testing::Test {
     q4srv::ServerOptions o;
     o.game_dir = (root / "game").string();
     o.verify_cpu_seconds = 60;
+    o.claims_per_address = 0;  // every upload here comes from this one machine
     return o;
   }
 };

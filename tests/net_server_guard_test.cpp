@@ -94,7 +94,7 @@ bool ended(int fd) {
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
-// Sends `request`, half-closes and reads the whole answer.
+// Sends `request`, half-closes and reads the answer (its head and Content-Length bytes).
 std::string ask_and_half_close(int port, const std::string& request) {
   int fd = connect_from("127.0.0.1", port);
   if (fd < 0) return "";
@@ -105,7 +105,13 @@ std::string ask_and_half_close(int port, const std::string& request) {
   ::shutdown(fd, SHUT_WR);
   std::string answer;
   char buf[4096];
-  for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, (size_t)n);
+  for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) {
+    answer.append(buf, (size_t)n);
+    size_t head = answer.find("\r\n\r\n"), length = answer.find("Content-Length: ");
+    if (head != std::string::npos && length != std::string::npos && length < head &&
+        answer.size() >= head + 4 + std::stoul(answer.substr(length + 16)))
+      break;
+  }
   ::close(fd);
   return answer;
 }
@@ -172,6 +178,7 @@ TEST(NetClients, BucketsForgetIdleClientsAsAWhole) {
   EXPECT_TRUE(table.take(a, t0));
   EXPECT_FALSE(table.take(a, t0));
   EXPECT_TRUE(table.take(b, t0)) << "another client has its own bucket";
+  EXPECT_TRUE(table.take(b, t0));
   EXPECT_FALSE(table.take(address("2001:db8::ffff").group, t0 + 1s)) << "the same /64";
   EXPECT_TRUE(table.take(a, t0 + 31s)) << "half a period gives back one request";
   EXPECT_FALSE(table.take(a, t0 + 31s));
@@ -256,7 +263,8 @@ TEST_F(GuardedServer, EachClientHoldsItsShareOfConnectionsOnly) {
   ::poll(&p, 1, 3000);
   EXPECT_TRUE(ended(extra)) << "a fifth connection from the same client is closed at once";
   int other = connect_from("127.0.2.2", port);
-  ::send(other, "GET /quorvan4_v102_00.log HTTP/1.1\r\nHost: x\r\n\r\n", 46, MSG_NOSIGNAL);
+  const std::string request = "GET /quorvan4_v102_00.log HTTP/1.1\r\nHost: x\r\n\r\n";
+  ::send(other, request.data(), request.size(), MSG_NOSIGNAL);
   ::fcntl(other, F_SETFL, 0);
   char buf[64] = {};
   EXPECT_GT(::recv(other, buf, sizeof buf - 1, 0), 0);
@@ -344,7 +352,9 @@ TEST_F(GuardedServer, OneClientsFloodCannotPushOthersOut) {
 }
 
 TEST_F(GuardedServer, EveryAnswerGoesOutToAClientThatHalfCloses) {
-  q4test::LiveRankingServer live(dir);
+  q4srv::ServerOptions o;
+  o.claims_per_address = 0;
+  q4test::LiveRankingServer live(dir, o);
   ASSERT_TRUE(live.started) << live.why;
   const int port = live.server.port();
   int answered = 0, stored_answers = 0;

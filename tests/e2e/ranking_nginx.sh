@@ -39,7 +39,7 @@ for d in data sound up_data01; do ln -s "$GAME/$d" "$WORK/game/$d"; done
   >"$WORK/server.out" 2>"$WORK/server.log" &
 SERVER_PID=$!
 for _ in $(seq 100); do
-  SERVER_PORT=$(grep -o 'http://[0-9.]*:[0-9]*/' "$WORK/server.out" 2>/dev/null | grep -o ':[0-9]*/' | tr -d ':/' || true)
+  SERVER_PORT=$(grep -o 'http://[0-9.]*:[0-9]*/' "$WORK/server.out" 2>/dev/null | grep -o ':[0-9][0-9]*/' | tr -d ':/' || true)
   [ -n "$SERVER_PORT" ] && break
   sleep 0.05
 done
@@ -122,12 +122,13 @@ for p in $(seq 10 29); do
   [ "$(upload "127.0.4.$p" $((1000 * p)) "P$p" 1 2)" = 200 ] || fail "upload of P$p"
 done
 flood=()
-for i in $(seq 0 99); do flood+=("${URL}save_quorvan4_v102.cgi?$((2147483647 - i))&F$i&1&60&26/12/13&2&0"); done
-curl -s --interface 127.0.5.1 -o /dev/null -w '%{http_code}\n' "${flood[@]}" >"$WORK/flood.txt"
+for i in $(seq 0 99); do flood+=(-o /dev/null "${URL}save_quorvan4_v102.cgi?$((2147483647 - i))&F$i&1&60&26/12/13&2&0"); done
+curl -s --interface 127.0.5.1 -w '%{http_code}\n' "${flood[@]}" >"$WORK/flood.txt"
+[ "$(wc -l <"$WORK/flood.txt")" -eq 100 ] || fail "the flood was not sent: $(head -3 "$WORK/flood.txt")"
 table=$(curl -s "${URL}quorvan4_v102_02.log")
 for p in $(seq 10 29); do echo "$table" | grep -q ",P$p," || fail "P$p was pushed out by the flood"; done
 [ "$(echo "$table" | grep -c ',F[0-9]*,')" -le 3 ] || fail "the flood holds more than three places: $table"
-echo "flood: $(grep -c 200 "$WORK/flood.txt") of 100 reached the server, $(grep -c 429 "$WORK/flood.txt") turned away by nginx; $(echo "$table" | grep -c ',F[0-9]*,') kept, 20 other players all still there"
+echo "flood: $(grep -cx 200 "$WORK/flood.txt") of 100 reached the server, $(grep -cx 429 "$WORK/flood.txt") turned away by nginx; $(echo "$table" | grep -c ',F[0-9]*,') kept, 20 other players all still there"
 
 # The page through nginx in Chromium.
 SHOTS=${SHOT_DIR:-$WORK}

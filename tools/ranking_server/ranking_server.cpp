@@ -308,9 +308,20 @@ struct RankingServer::Impl {
     // The body of a GET has not been read yet: its headers tell.
     if (chunked || (!lengths.empty() && lengths[0] != "0") || *upload_size != 0)
       return reply(MHD_HTTP_CONTENT_TOO_LARGE, "refused: body", "no body expected\n");
-    // Answered at the next call: an answer queued at the first one closes the connection.
+    // A client that has said all it will say (a half-close) is answered now: the library
+    // would see the end of its stream before the next call and give up on the request.
+    // Every other is answered at the next call, as an answer queued at the first one closes
+    // the connection and pages keep theirs.
+    if (finished_sending(conn_of(c))) return route(c, req);
     req->phase = Request::READY;
     return MHD_YES;
+  }
+
+  // The end of the client's stream is already here, with nothing before it.
+  static bool finished_sending(const Conn* conn) {
+    if (!conn || conn->fd < 0) return false;
+    char byte;
+    return ::recv(conn->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
   }
 
   MHD_Result route(MHD_Connection* c, Request* req) {
@@ -690,7 +701,7 @@ bool RankingServer::start(const ServerOptions& options, std::string* why) {
       MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)options.idle_timeout_s,
       // A request line and headers larger than this are answered with an error by the
       // library before they reach the handler.
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)65536,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)16384,
       MHD_OPTION_URI_LOG_CALLBACK, &on_uri, nullptr,
       MHD_OPTION_NOTIFY_COMPLETED, &on_completed, impl_.get(),
       MHD_OPTION_NOTIFY_CONNECTION, &on_connection, impl_.get(),

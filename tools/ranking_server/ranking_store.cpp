@@ -303,14 +303,15 @@ StoreResult RankingStore::store(const Upload& u, int claims_per_address) {
     exec("ROLLBACK");
     return StoreResult::Failed;
   };
-  // The same run again (whatever frame rate it says) is the entry already there; a verified
-  // entry made from its replay takes the frame rate the game measured.
+  // The same run again (whatever frame rate and date it says: a replay is dated when it is
+  // saved) is the entry already there; a verified entry made from its replay takes the frame
+  // rate the game measured.
   {
     Statement same(db_,
                    "SELECT id, replay_id IS NOT NULL, frame_rate FROM entries WHERE category = ?1"
-                   " AND score = ?2 AND name = ?3 AND character = ?4 AND date = ?5"
+                   " AND score = ?2 AND name = ?3 AND character = ?4"
                    " ORDER BY replay_id IS NULL, id LIMIT 1");
-    same.bind(1, u.category).bind(2, u.score).bind(3, u.name).bind(4, u.character).bind(5, u.date);
+    same.bind(1, u.category).bind(2, u.score).bind(3, u.name).bind(4, u.character);
     int rc = same.step();
     if (rc == SQLITE_ROW) {
       const int64_t id = same.integer(0);
