@@ -3,6 +3,7 @@
 // that were sent.
 //   quorvan4-ranking-load --url http://127.0.0.1:8080/ [--seconds 30] [--connections 8]
 //                         [--page 1] [--replay FILE]... [--submitters 2] [--forwarded 1]
+//                         [--only upload|download|page]
 //   quorvan4-ranking-load --url URL --slow N [--slow-addresses 20]
 // Run the server with --rate 0 (one address makes every request) on an empty data folder, or
 // with --forwarded 1 against a server (or proxy) that trusts this machine's X-Forwarded-For:
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
   std::string base = "http://127.0.0.1:8080/";
   int seconds = 30, connections = 8, submitters = 2;
   bool page = false, forwarded = false;
+  std::string only;  // "upload", "download" or "page": that kind of request alone
   int slow = 0, slow_addresses = 20;
   std::vector<std::string> replay_files;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -198,12 +200,14 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--replay")) replay_files.push_back(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--submitters")) submitters = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--forwarded")) forwarded = std::atoi(argv[i + 1]) != 0;
+    else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
     else if (!std::strcmp(argv[i], "--slow")) slow = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--slow-addresses")) slow_addresses = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr,
                    "usage: quorvan4-ranking-load --url URL [--seconds N] [--connections N] "
                    "[--page 1] [--replay FILE]... [--submitters N] [--forwarded 1]\n"
+                   "         [--only upload|download|page]\n"
                    "       quorvan4-ranking-load --url URL --slow N [--slow-addresses N]\n");
       return 2;
     }
@@ -235,7 +239,7 @@ int main(int argc, char** argv) {
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
         Clock::time_point t0 = Clock::now();
         for (;;) {
-          s.status = post(curl, base + "replay?name=LOAD" + std::to_string(i), bytes, s.answer);
+          s.status = post(curl, base + "replay?name=rp" + std::to_string(i), bytes, s.answer);
           if (s.status != 503 || s.busy > 600) break;
           ++s.busy;
           std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -257,6 +261,10 @@ int main(int argc, char** argv) {
         Entry e{};
         const int kinds = page ? 3 : 2;
         bool upload = k % kinds == 0, web = k % kinds == 2;
+        if (!only.empty()) {
+          upload = only == "upload";
+          web = only == "page";
+        }
         if (web) {
           url = base;
         } else if (upload) {
@@ -314,7 +322,7 @@ int main(int argc, char** argv) {
     for (auto& e : sent)
       if (e.category == c) expect.push_back(e);
     std::sort(expect.begin(), expect.end(), [](auto& a, auto& b) { return a.score > b.score; });
-    if (expect.size() > 100) expect.resize(100);
+
     char name[32];
     std::snprintf(name, sizeof name, "quorvan4_v102_%02d.log", c);
     std::string body;
@@ -331,6 +339,17 @@ int main(int argc, char** argv) {
       size_t comma2 = line.find(',', comma + 1);
       got.emplace_back(std::atoll(line.c_str()), line.substr(comma + 1, comma2 - comma - 1));
     }
+    // The runs the submitted replays prove ("rp0", "rp1"...: no upload of the run has a small
+    // letter) hold their places; the uploads share the rest.
+    size_t proven = 0;
+    for (auto it = got.begin(); it != got.end();)
+      if (it->second.rfind("rp", 0) == 0) {
+        it = got.erase(it);
+        ++proven;
+      } else {
+        ++it;
+      }
+    if (expect.size() > 100 - proven) expect.resize(100 - proven);
     for (size_t i = 0; i < expect.size(); ++i)
       if (i >= got.size()) ++lost;
       else if (got[i].first != expect[i].score || got[i].second != expect[i].name) ++mismatched;
@@ -357,7 +376,7 @@ int main(int argc, char** argv) {
   }
   curl_easy_cleanup(curl);
 
-  if (page) std::printf("pages served %ld\n", pages.load());
+  if (page || only == "page") std::printf("pages served %ld\n", pages.load());
   if (!submissions.empty())
     std::printf("replays: %zu submitted, %ld not verified, %ld verified but missing from the page\n",
                 submissions.size(), replays_refused, replays_lost);
