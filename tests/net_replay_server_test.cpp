@@ -56,31 +56,8 @@ std::vector<uint8_t> recorded_replay() {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-struct Answer {
-  long status = -1;
-  std::string body;
-};
-
-Answer get(const std::string& url, const std::string& forwarded = "") {
-  Answer a;
-  CURL* c = curl_easy_init();
-  curl_slist* h = forwarded.empty() ? nullptr : curl_slist_append(nullptr, ("X-Forwarded-For: " + forwarded).c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 20000L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
-  curl_slist_free_all(h);
-  curl_easy_cleanup(c);
-  return a;
-}
+using Answer = q4test::HttpAnswer;
+Answer get(const std::string& url, const std::string& forwarded = "") { return q4test::http_get(url, forwarded); }
 
 Answer post(const std::string& url, const std::vector<uint8_t>& bytes) {
   Answer a;
@@ -91,7 +68,7 @@ Answer post(const std::string& url, const std::vector<uint8_t>& bytes) {
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, (const char*)bytes.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, (long)bytes.size());
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, q4test::collect_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 120000L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

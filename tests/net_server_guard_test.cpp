@@ -36,32 +36,8 @@ ClientAddress address(const char* text) {
   return a ? *a : ClientAddress{};
 }
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-struct Answer {
-  long status = -1;
-  std::string body;
-};
-
-// A GET with the given X-Forwarded-For (none when empty).
-Answer get(const std::string& url, const std::string& forwarded = "") {
-  Answer a;
-  CURL* c = curl_easy_init();
-  curl_slist* h = forwarded.empty() ? nullptr : curl_slist_append(nullptr, ("X-Forwarded-For: " + forwarded).c_str());
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 20000L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
-  curl_slist_free_all(h);
-  curl_easy_cleanup(c);
-  return a;
-}
+using Answer = q4test::HttpAnswer;
+Answer get(const std::string& url, const std::string& forwarded = "") { return q4test::http_get(url, forwarded); }
 
 std::string upload(int score, const std::string& name, int category = 1) {
   return "save_quorvan4_v102.cgi?" + std::to_string(score) + "&" + name + "&2&60&26/12/13&" +
@@ -399,7 +375,7 @@ TEST_F(GuardedServer, PagesKeepTheirConnection) {
   ASSERT_TRUE(live.started) << live.why;
   CURL* c = curl_easy_init();
   std::string body;
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, q4test::collect_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   long connections = 0, total = 0;
   for (const char* path : {"", "logo.png", "quorvan4_v102_00.log", "", "replay/1.dat"}) {

@@ -188,6 +188,11 @@ bool RankingStore::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+StoreResult RankingStore::rolled_back() {
+  exec("ROLLBACK");
+  return StoreResult::Failed;
+}
+
 bool RankingStore::open(const std::string& dir, std::string* why) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -299,10 +304,6 @@ StoreResult RankingStore::store(const Upload& u, int claims_per_address) {
   if (u.score <= 0) return StoreResult::Empty;
   std::lock_guard<std::mutex> g(lock_);
   if (!exec("BEGIN IMMEDIATE")) return StoreResult::Failed;
-  auto fail = [&] {
-    exec("ROLLBACK");
-    return StoreResult::Failed;
-  };
   // The same run again (whatever frame rate and date it says: a replay is dated when it is
   // saved) is the entry already there; a verified entry made from its replay takes the frame
   // rate the game measured.
@@ -320,11 +321,11 @@ StoreResult RankingStore::store(const Upload& u, int claims_per_address) {
         Statement rate(db_, "UPDATE OR IGNORE entries SET frame_rate = ?2 WHERE id = ?1");
         ok = rate.bind(1, id).bind(2, u.frame_rate).run();
       }
-      if (!ok || !exec("COMMIT")) return fail();
+      if (!ok || !exec("COMMIT")) return rolled_back();
       if (!rebuild_log(u.category)) return StoreResult::Failed;
       return StoreResult::Duplicate;
     }
-    if (rc != SQLITE_DONE) return fail();
+    if (rc != SQLITE_DONE) return rolled_back();
   }
   // The flood rule: an address's share of a table is a few claims, its best.
   if (claims_per_address > 0 && !u.address.empty()) {
@@ -333,14 +334,14 @@ StoreResult RankingStore::store(const Upload& u, int claims_per_address) {
                    "  AND replay_id IS NULL ORDER BY score, id DESC LIMIT 1),"
                    " MIN(score) FROM entries WHERE category = ?1 AND address = ?2 AND replay_id IS NULL");
     mine.bind(1, u.category).bind(2, u.address);
-    if (mine.step() != SQLITE_ROW) return fail();
+    if (mine.step() != SQLITE_ROW) return rolled_back();
     if (mine.integer(0) >= claims_per_address) {
       if (u.score <= mine.integer(2)) {
         exec("ROLLBACK");
         return StoreResult::Limited;
       }
       Statement drop(db_, "DELETE FROM entries WHERE id = ?1");
-      if (!drop.bind(1, mine.integer(1)).run()) return fail();
+      if (!drop.bind(1, mine.integer(1)).run()) return rolled_back();
     }
   }
   sqlite3_reset(insert_);
@@ -356,7 +357,7 @@ StoreResult RankingStore::store(const Upload& u, int claims_per_address) {
   sqlite3_reset(insert_);
   bool added = ok && sqlite3_changes(db_) > 0;
   if (added) ok = prune_claims(u.category);
-  if (!ok || !exec("COMMIT")) return fail();
+  if (!ok || !exec("COMMIT")) return rolled_back();
   if (!added) return StoreResult::Duplicate;
   // The served text follows the committed table.
   if (!rebuild_log(u.category)) return StoreResult::Failed;
@@ -432,10 +433,6 @@ StoreResult RankingStore::store_replay(VerifiedReplay& r, const std::vector<uint
   gmtime_r(&t, &tm);
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
   if (!exec("BEGIN IMMEDIATE")) return StoreResult::Failed;
-  auto fail = [&] {
-    exec("ROLLBACK");
-    return StoreResult::Failed;
-  };
   Statement add(db_,
                 "INSERT OR IGNORE INTO replays (category, character, score, frames, state_hash,"
                 " stage_reached, stage_scores, date, received, data, name)"
@@ -444,18 +441,18 @@ StoreResult RankingStore::store_replay(VerifiedReplay& r, const std::vector<uint
   add.bind(5, hash_text(r.state_hash)).bind(6, r.stage_reached).bind(7, scores).bind(8, r.date);
   add.bind(9, std::string(when)).bind(11, r.name);
   sqlite3_bind_blob(add.get(), 10, bytes.data(), (int)bytes.size(), SQLITE_TRANSIENT);
-  if (!add.run()) return fail();
+  if (!add.run()) return rolled_back();
   if (sqlite3_changes(db_) == 0) {
-    if (!exec("COMMIT")) return fail();
+    if (!exec("COMMIT")) return rolled_back();
     return StoreResult::Duplicate;
   }
   const int64_t id = sqlite3_last_insert_rowid(db_);
   Statement prune(db_,
                   "DELETE FROM replays WHERE category = ?1 AND id NOT IN (SELECT id FROM"
                   " replays WHERE category = ?1 ORDER BY score DESC, id LIMIT ?2)");
-  if (!prune.bind(1, r.category).bind(2, REPLAYS_KEPT).run()) return fail();
+  if (!prune.bind(1, r.category).bind(2, REPLAYS_KEPT).run()) return rolled_back();
   Statement still(db_, "SELECT COUNT(*) FROM replays WHERE id = ?1");
-  if (still.bind(1, id).step() != SQLITE_ROW) return fail();
+  if (still.bind(1, id).step() != SQLITE_ROW) return rolled_back();
   const bool kept = still.integer(0) == 1;
   if (kept && !r.name.empty()) {
     // The entry it proves: the sender's claim of this run, or one made from the replay.
@@ -466,23 +463,23 @@ StoreResult RankingStore::store_replay(VerifiedReplay& r, const std::vector<uint
     int rc = claim.step();
     if (rc == SQLITE_ROW) {
       Statement mark(db_, "UPDATE entries SET replay_id = ?2 WHERE id = ?1");
-      if (!mark.bind(1, claim.integer(0)).bind(2, id).run()) return fail();
+      if (!mark.bind(1, claim.integer(0)).bind(2, id).run()) return rolled_back();
     } else if (rc == SQLITE_DONE) {
       Statement made(db_,
                      "INSERT OR IGNORE INTO entries (category, score, name, character, frame_rate,"
                      " date, address, replay_id) VALUES (?1, ?2, ?3, ?4, 60, ?5, ?6, ?7)");
       made.bind(1, r.category).bind(2, r.score).bind(3, r.name).bind(4, r.character);
-      if (!made.bind(5, r.date).bind(6, address).bind(7, id).run()) return fail();
+      if (!made.bind(5, r.date).bind(6, address).bind(7, id).run()) return rolled_back();
     } else {
-      return fail();
+      return rolled_back();
     }
   }
   // An entry whose replay fell below the kept ones is a claim again.
   Statement unproven(db_,
                      "UPDATE entries SET replay_id = NULL WHERE category = ?1 AND replay_id IS NOT NULL"
                      " AND replay_id NOT IN (SELECT id FROM replays WHERE category = ?1)");
-  if (!unproven.bind(1, r.category).run() || !prune_claims(r.category)) return fail();
-  if (!exec("COMMIT")) return fail();
+  if (!unproven.bind(1, r.category).run() || !prune_claims(r.category)) return rolled_back();
+  if (!exec("COMMIT")) return rolled_back();
   if (!rebuild_log(r.category)) return StoreResult::Failed;
   if (!kept) return StoreResult::Empty;
   r.id = id;

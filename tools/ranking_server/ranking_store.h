@@ -102,6 +102,7 @@ class RankingStore {
 
  private:
   bool exec(const char* sql);
+  StoreResult rolled_back();  // ends the transaction under way: Failed
   bool rebuild_log(int category);
   bool prune_claims(int category);
   std::mutex lock_;
