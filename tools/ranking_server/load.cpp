@@ -317,7 +317,9 @@ int main(int argc, char** argv) {
   // Every category must hold exactly the best 100 of what was accepted, in order.
   long lost = 0, mismatched = 0;
   CURL* curl = curl_easy_init();
-  for (int c = 0; c < 9; ++c) {
+  // (A run of downloads or pages alone sent nothing to compare the tables with.)
+  const bool compare = only.empty() || only == "upload";
+  for (int c = 0; c < 9 && compare; ++c) {
     std::vector<Entry> expect;
     for (auto& e : sent)
       if (e.category == c) expect.push_back(e);
