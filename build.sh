@@ -13,7 +13,7 @@ PACKAGES=(build-essential cmake pkg-config g++ libgtest-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-vlgothic xfonts-shinonome xfonts-base
   librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libxxhash-dev
-  xvfb xauth xdotool imagemagick sox vorbis-tools chromium
+  xvfb xauth xdotool imagemagick sox vorbis-tools chromium nginx openssl
   clang libclang-rt-14-dev ccache dpkg-dev file)
 
 missing=()

@@ -57,28 +57,8 @@ std::vector<uint8_t> recorded_replay() {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-struct Answer {
-  long status = -1;
-  std::string body;
-};
-
-Answer get(const std::string& url) {
-  Answer a;
-  CURL* c = curl_easy_init();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 20000L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
-  curl_easy_cleanup(c);
-  return a;
-}
+using Answer = q4test::HttpAnswer;
+Answer get(const std::string& url, const std::string& forwarded = "") { return q4test::http_get(url, forwarded); }
 
 Answer post(const std::string& url, const std::vector<uint8_t>& bytes) {
   Answer a;
@@ -89,7 +69,7 @@ Answer post(const std::string& url, const std::vector<uint8_t>& bytes) {
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, (const char*)bytes.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, (long)bytes.size());
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, q4test::collect_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 120000L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -128,6 +108,7 @@ class ReplayServer : public ::testing::Test {
     q4srv::ServerOptions o;
     o.game_dir = (root / "game").string();
     o.verify_cpu_seconds = 60;
+    o.claims_per_address = 0;  // every upload here comes from this one machine
     return o;
   }
 };
@@ -135,13 +116,29 @@ class ReplayServer : public ::testing::Test {
 TEST_F(ReplayServer, KeepsWhatReplaysAndRefusesTheRestWithTheReason) {
   q4test::LiveRankingServer live(root / "data", options());
   ASSERT_TRUE(live.started) << live.why;
-  const std::string url = live.base() + "replay";
+  const std::string url = live.base() + "replay?name=HOLVEN";
 
   auto changed = [&](size_t at, uint8_t flip) {
     std::vector<uint8_t> b = replay;
     b[at] ^= flip;
     return b;
   };
+  auto dated = [&](uint8_t month, uint8_t day) {
+    std::vector<uint8_t> b = replay;
+    b[q4::REPLAY_MONTH] = month;
+    b[q4::REPLAY_DAY] = day;
+    return b;
+  };
+  // The game never reads past the last frame: there a file can carry anything.
+  q4::ReplayCheck played;
+  ASSERT_TRUE(q4::replay_get_check(replay.data(), &played));
+  const size_t used = (size_t)q4::REPLAY_FIRST_INPUT + played.frames;
+  ASSERT_LT(used, replay.size());
+  std::vector<uint8_t> tail_filled = replay, tail_zeroed = replay;
+  for (size_t i = used; i < replay.size(); ++i) {
+    tail_filled[i] = (uint8_t)(i * 7 + 1);
+    tail_zeroed[i] = 0;
+  }
   std::vector<uint8_t> longer = replay, shorter = replay;
   longer.push_back(0);
   shorter.pop_back();
@@ -157,7 +154,8 @@ TEST_F(ReplayServer, KeepsWhatReplaysAndRefusesTheRestWithTheReason) {
       {"a category the game has not", changed(q4::REPLAY_CATEGORY, 0x40), 400, "no pilot or category"},
       {"one byte too many", longer, 413, "216000 bytes"},
       {"one byte short", shorter, 400, "216000 bytes"},
-      {"the original", replay, 200, "kept as replay 1"},
+      {"a day its month has not", dated(2, 30), 400, "no date"},
+      {"the original with bytes after its last frame", tail_filled, 200, "kept as replay 1 for HOLVEN"},
       {"the original again", replay, 200, "already kept"},
   };
   for (const Case& c : cases) {
@@ -181,10 +179,11 @@ TEST_F(ReplayServer, KeepsWhatReplaysAndRefusesTheRestWithTheReason) {
     for (int32_t v : stage) per_stage += v;
   EXPECT_EQ(per_stage, header.score) << "the per-stage points add up to the score";
 
-  // The file offered for download is the one sent, byte for byte; other numbers are nothing.
+  // The file offered for download is the one sent up to its last frame, nothing after it;
+  // other numbers are nothing.
   Answer file = get(live.base() + "replay/1.dat");
   EXPECT_EQ(file.status, 200);
-  EXPECT_TRUE(file.body == std::string(replay.begin(), replay.end()));
+  EXPECT_TRUE(file.body == std::string(tail_zeroed.begin(), tail_zeroed.end()));
   for (const char* path : {"replay/2.dat", "replay/0.dat", "replay/01.dat", "replay/1.dat.x",
                            "replay/..%2Franking.sqlite3", "replay/-1.dat", "replay"})
     EXPECT_EQ(get(live.base() + path).status, 404) << path;
@@ -226,40 +225,103 @@ TEST_F(ReplayServer, VerifiesWithTheRecordedOptionsWhateverItsSaveFolderHolds) {
     o.game_dir = game.string();
     q4test::LiveRankingServer live(root / ("data_" + std::to_string(n++)), o);
     ASSERT_TRUE(live.started) << live.why;
-    Answer a = post(live.base() + "replay", c.bytes);
+    Answer a = post(live.base() + "replay?name=OPTS", c.bytes);
     EXPECT_EQ(a.status, 200) << c.what << ": " << a.body;
     EXPECT_NE(a.body.find("verified"), std::string::npos) << c.what << ": " << a.body;
     EXPECT_NE(a.body.find(c.options), std::string::npos) << c.what << ": " << a.body;
   }
 }
 
-TEST_F(ReplayServer, PageMarksOnlyEntriesAVerifiedReplayMatches) {
+// The text of the table row that starts with `name`'s cell.
+std::string row_of(const std::string& page, const std::string& name) {
+  size_t at = page.find(">" + name + "<");
+  if (at == std::string::npos) return "";
+  return page.substr(at, page.find("</tr>", at) - at);
+}
+
+TEST_F(ReplayServer, AMarkBelongsToTheRunItsReplayWasSentFor) {
   q4test::LiveRankingServer live(root / "data", options());
   ASSERT_TRUE(live.started) << live.why;
   const int other_pilot = (header.character + 1) % 6;
+  // The same numbers under other names, another pilot, a higher claim: none is proven.
   for (auto& [score, name, pilot] : std::vector<std::tuple<int, std::string, int>>{
            {header.score, "PROVEN", header.character},
+           {header.score, "FAKE", header.character},
            {header.score, "OTHER", other_pilot},
            {header.score + 1, "CLAIM", header.character}})
     ASSERT_EQ(get(live.base() + upload_query(score, name, pilot, header.category)).status, 200);
   Answer page = get(live.base());
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(occurrences(page.body, "class=\"mark\""), 0u);
-  ASSERT_EQ(post(live.base() + "replay", replay).status, 200);
+  ASSERT_EQ(post(live.base() + "replay?name=PROVEN", replay).status, 200);
+  // Sent again for another name, the same game stays its first sender's.
+  Answer again = post(live.base() + "replay?name=FAKE", replay);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_NE(again.body.find("already kept"), std::string::npos) << again.body;
 
   page = get(live.base());
   ASSERT_EQ(page.status, 200);
   EXPECT_EQ(occurrences(page.body, "class=\"mark\""), 1u);
-  // The marked row is PROVEN's: the mark ends the row that starts with its name.
-  size_t proven = page.body.find(">PROVEN<");
-  ASSERT_NE(proven, std::string::npos);
-  size_t row_end = page.body.find("</tr>", proven);
-  EXPECT_NE(page.body.substr(proven, row_end - proven).find("検証済"), std::string::npos);
+  EXPECT_NE(row_of(page.body, "PROVEN").find("検証済"), std::string::npos) << row_of(page.body, "PROVEN");
+  for (const char* name : {"FAKE", "OTHER", "CLAIM"}) {
+    ASSERT_NE(row_of(page.body, name), "") << name;
+    EXPECT_EQ(row_of(page.body, name).find("検証済"), std::string::npos) << name;
+  }
   EXPECT_NE(page.body.find("href=\"/replay/1.dat\""), std::string::npos);
   EXPECT_NE(page.body.find("<img src=\"/logo.png\""), std::string::npos);
   Answer logo = get(live.base() + "logo.png");
   EXPECT_EQ(logo.status, 200);
   EXPECT_EQ(logo.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  // A name the game cannot enter, or none, is refused before the body is read.
+  for (const char* bad : {"replay", "replay?name=", "replay?name=A%2CB", "replay?name=ABCDEFGHI",
+                          "replay?name=A&name=B", "replay?who=A"})
+    EXPECT_EQ(post(live.base() + bad, replay).status, 400) << bad;
+}
+
+TEST_F(ReplayServer, AReplayWithoutAnUploadMakesItsOwnVerifiedEntry) {
+  q4test::LiveRankingServer live(root / "data", options());
+  ASSERT_TRUE(live.started) << live.why;
+  ASSERT_EQ(post(live.base() + "replay?name=SOLO", replay).status, 200);
+  std::vector<q4srv::Upload> rows = live.server.store().entries(header.category);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name, "SOLO");
+  EXPECT_EQ(rows[0].score, header.score);
+  EXPECT_EQ(rows[0].character, header.character);
+  EXPECT_EQ(rows[0].replay_id, 1);
+  // The player's own upload of the run is that entry, with the frame rate the game measured.
+  ASSERT_EQ(get(live.base() + upload_query(header.score, "SOLO", header.character, header.category)).status, 200);
+  rows = live.server.store().entries(header.category);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].replay_id, 1);
+  EXPECT_EQ(rows[0].frame_rate, 60);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d/%02d/%02d", header.year % 100, header.month, header.day);
+  EXPECT_EQ(rows[0].date, date);
+}
+
+TEST_F(ReplayServer, NoFloodOfClaimsRemovesAVerifiedRun) {
+  q4srv::ServerOptions o = options();
+  o.trusted_proxies = {"127.0.0.1"};
+  q4test::LiveRankingServer live(root / "data", o);
+  ASSERT_TRUE(live.started) << live.why;
+  ASSERT_EQ(post(live.base() + "replay?name=PROVEN", replay).status, 200);
+  // 150 clients, each with its three better claims: the claims fill the table, the verified
+  // run keeps its place among them.
+  for (int client = 0; client < 150; ++client)
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(get(live.base() + upload_query(header.score + 1 + client * 3 + k, "C" + std::to_string(client * 3 + k),
+                                               1, header.category),
+                    "10.7." + std::to_string(client / 200) + "." + std::to_string(client % 200))
+                    .status,
+                200);
+  const std::string table = live.server.store().log_text(header.category);
+  EXPECT_EQ(occurrences(table, "\n"), 100u);
+  const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
+  EXPECT_EQ(last.rfind(std::to_string(header.score) + ",PROVEN,", 0), 0u)
+      << "the verified run is the last line, below 99 higher claims: " << last;
+  Answer page = get(live.base());
+  EXPECT_NE(row_of(page.body, "PROVEN").find("検証済"), std::string::npos);
 }
 
 TEST_F(ReplayServer, AFloodOfReplaysIsCutOffPerAddress) {
@@ -270,16 +332,16 @@ TEST_F(ReplayServer, AFloodOfReplaysIsCutOffPerAddress) {
   // Well-sized files the header check turns away, so the flood costs no playing.
   std::vector<uint8_t> junk(q4::REPLAY_BYTES, 0xEE);
   std::vector<long> statuses;
-  for (int i = 0; i < 6; ++i) statuses.push_back(post(live.base() + "replay", junk).status);
+  for (int i = 0; i < 6; ++i) statuses.push_back(post(live.base() + "replay?name=JUNK", junk).status);
   EXPECT_EQ(statuses, (std::vector<long>{400, 400, 429, 429, 429, 429}));
-  EXPECT_EQ(post(live.base() + "replay", replay).status, 429) << "a good replay waits too";
+  EXPECT_EQ(post(live.base() + "replay?name=GOOD", replay).status, 429) << "a good replay waits too";
   EXPECT_EQ(get(live.base()).status, 200) << "the page is another limit's business";
 }
 
 TEST_F(ReplayServer, WithoutAGameFolderNoReplayIsTaken) {
   q4test::LiveRankingServer live(root / "data", q4srv::ServerOptions{});
   ASSERT_TRUE(live.started) << live.why;
-  EXPECT_EQ(post(live.base() + "replay", replay).status, 404);
+  EXPECT_EQ(post(live.base() + "replay?name=NONE", replay).status, 404);
   EXPECT_EQ(get(live.base()).body.find("--submit"), std::string::npos);
   // A folder without the game's data is refused at start rather than playing every replay
   // as an empty stage and calling it forged.
@@ -311,10 +373,10 @@ TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
   };
   q4test::LiveRankingServer live(root / "data", o);
   ASSERT_TRUE(live.started) << live.why;
-  Answer a = post(live.base() + "replay", replay);
+  Answer a = post(live.base() + "replay?name=CRASH", replay);
   EXPECT_EQ(a.status, 422) << a.body;
   EXPECT_NE(a.body.find("more than 1 s of CPU"), std::string::npos) << a.body;
-  a = post(live.base() + "replay", replay);
+  a = post(live.base() + "replay?name=CRASH", replay);
   EXPECT_EQ(a.status, 422) << a.body;
   EXPECT_NE(a.body.find("ended abnormally (signal " + std::to_string(SIGABRT) + ")"),
             std::string::npos) << a.body;
@@ -322,7 +384,7 @@ TEST_F(ReplayServer, ARunawayOrCrashingPlaybackCostsOnlyItsChild) {
   EXPECT_EQ(get(live.base()).status, 200);
   // The same verifier judges the next replay. (A sanitizer build may play it too slowly for
   // the one-second cap, depending on the machine: then the verdict is the cap's.)
-  a = post(live.base() + "replay", replay);
+  a = post(live.base() + "replay?name=CRASH", replay);
 #if defined(__SANITIZE_ADDRESS__) || Q4_TEST_ADDRESS_SANITIZER
   if (a.status == 422) {
     EXPECT_NE(a.body.find("more than 1 s of CPU"), std::string::npos) << a.body;

@@ -2,6 +2,7 @@
 // a temporary data folder, and a bare socket server that answers as a test tells it to.
 #pragma once
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,33 @@
 #include "ranking_server.h"
 
 namespace q4test {
+
+struct HttpAnswer {
+  long status = -1;  // -1: no answer
+  std::string body;
+};
+
+inline size_t collect_body(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+// A GET, saying it comes from `forwarded` (X-Forwarded-For) when that is not empty.
+inline HttpAnswer http_get(const std::string& url, const std::string& forwarded = "") {
+  HttpAnswer a;
+  CURL* c = curl_easy_init();
+  curl_slist* h = forwarded.empty() ? nullptr : curl_slist_append(nullptr, ("X-Forwarded-For: " + forwarded).c_str());
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &a.body);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 20000L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &a.status);
+  curl_slist_free_all(h);
+  curl_easy_cleanup(c);
+  return a;
+}
 
 class LiveRankingServer {
  public:

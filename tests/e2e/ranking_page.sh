@@ -49,13 +49,13 @@ curl -s -o /dev/null -w '%{http_code}' "${URL}save_quorvan4_v102.cgi?5&%22X%22&1
   fail "a name with quotes was taken"
 
 t0=$(date +%s%N)
-"$CHECKER" --submit "$URL" "$DEMO" >"$WORK/submit.txt" || fail "the recorded replay was not verified: $(cat "$WORK/submit.txt")"
+"$CHECKER" --submit "$URL" --name HOLVEN "$DEMO" >"$WORK/submit.txt" || fail "the recorded replay was not verified: $(cat "$WORK/submit.txt")"
 t1=$(date +%s%N)
 grep -q "kept as replay" "$WORK/submit.txt" || fail "no replay kept: $(cat "$WORK/submit.txt")"
 cp "$DEMO" "$WORK/forged.dat"
 printf '\x30' | dd of="$WORK/forged.dat" bs=1 seek=2000 conv=notrunc status=none
 status=0
-"$CHECKER" --submit "$URL" "$WORK/forged.dat" >"$WORK/forged.txt" || status=$?
+"$CHECKER" --submit "$URL" --name HOLVEN "$WORK/forged.dat" >"$WORK/forged.txt" || status=$?
 [ "$status" -eq 1 ] || fail "the forged replay was not refused (status $status): $(cat "$WORK/forged.txt")"
 grep -q "refused: DIFFERS" "$WORK/forged.txt" || fail "no reason given: $(cat "$WORK/forged.txt")"
 echo "submitted in $(( (t1 - t0) / 1000000 )) ms: $(tr '\n' ' ' <"$WORK/submit.txt")"

@@ -59,7 +59,8 @@ for lib in libmicrohttpd12 libsqlite3-0; do
 done
 dpkg-deb -c "$server" >"$WORK/server.list"
 for f in ./usr/bin/quorvan4-ranking-server ./lib/systemd/system/quorvan4-ranking-server.service \
-         ./etc/default/quorvan4-ranking-server ./usr/share/man/man8/quorvan4-ranking-server.8.gz; do
+         ./etc/default/quorvan4-ranking-server ./usr/share/man/man8/quorvan4-ranking-server.8.gz \
+         ./etc/nginx/sites-available/quorvan4-ranking; do
   grep -q " $f\$" "$WORK/server.list" || fail "not in the server package: $f"
 done
 ! grep -q 'usr/share/quorvan4\|usr/games' "$WORK/server.list" || fail "game files in the server package"
@@ -70,6 +71,7 @@ for s in postinst prerm postrm; do
   sh -n "$WORK/control/$s" || fail "server $s: syntax"
 done
 grep -qx /etc/default/quorvan4-ranking-server "$WORK/control/conffiles" || fail "the options file is no conffile"
+grep -qx /etc/nginx/sites-available/quorvan4-ranking "$WORK/control/conffiles" || fail "the nginx site is no conffile"
 dpkg-deb --fsys-tarfile "$server" | tar -xO ./lib/systemd/system/quorvan4-ranking-server.service >"$WORK/unit"
 grep -q '^ExecStart=/usr/bin/quorvan4-ranking-server --data /var/lib/quorvan4-ranking ' "$WORK/unit" || fail "unit: $(grep ExecStart "$WORK/unit")"
 grep -qx 'DynamicUser=yes' "$WORK/unit" || fail "the service does not run as its own user"

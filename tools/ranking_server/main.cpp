@@ -1,8 +1,11 @@
 // quorvan4-ranking-server: serves the game's network ranking.
 //   quorvan4-ranking-server [--address 127.0.0.1] [--port 8080] [--data DIR]
 //                           [--rate N] [--per-client N] [--threads N] [--quiet]
+//                           [--connections N] [--deadline S] [--claims N] [--trusted-proxy NET]...
 //                           [--game DIR [--verify-cpu S] [--verify-queue N] [--replay-rate N]]
 //   quorvan4-ranking-server --help | --version
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +27,16 @@ void usage(FILE* to) {
                "  --address  address to listen on (default 127.0.0.1, loopback only)\n"
                "  --port     TCP port (default 8080; 0 picks a free one)\n"
                "  --data     folder of the database ranking.sqlite3 (default ./ranking-data)\n"
-               "  --rate     requests a client address may make per minute (default 120, 0 = no "
-               "limit)\n"
+               "  --rate     requests a client may make per minute (default 120, 0 = no limit); a\n"
+               "             client is an IPv4 address or an IPv6 /64\n"
+               "  --per-client  connections a client may hold open (default 16)\n"
+               "  --connections connections in all (default 4000, within the open-file limit)\n"
+               "  --deadline    seconds a request may take to arrive whole (default 15)\n"
+               "  --claims      unverified scores a client may hold per table (default 3, 0 = no "
+               "cap)\n"
+               "  --trusted-proxy ADDR[/BITS]  a reverse proxy whose X-Forwarded-For names the\n"
+               "             client (repeatable)\n"
+               "  --threads  worker threads (default 2)\n"
                "  --quiet    no line per request\n"
                "  --game     game folder whose data plays submitted replays (without it, no\n"
                "             replays are taken)\n"
@@ -72,6 +83,14 @@ int main(int argc, char** argv) {
       ok = number_arg(v, 0, 1000000, o.requests_per_minute);
     } else if (a == "--per-client") {
       ok = number_arg(v, 1, 10000, o.connections_per_client);
+    } else if (a == "--connections") {
+      ok = number_arg(v, 16, 1000000, o.connection_limit);
+    } else if (a == "--deadline") {
+      ok = number_arg(v, 1, 3600, o.request_deadline_s);
+    } else if (a == "--claims") {
+      ok = number_arg(v, 0, 100, o.claims_per_address);
+    } else if (a == "--trusted-proxy") {
+      o.trusted_proxies.push_back(v);
     } else if (a == "--threads") {
       ok = number_arg(v, 1, 64, o.threads);
     } else if (a == "--game") {
@@ -100,6 +119,13 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  // Every connection is a descriptor: take all the open files the system allows.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   // Before any thread: the server splits off its replay verifier here.
   q4srv::RankingServer server;

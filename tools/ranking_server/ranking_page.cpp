@@ -172,9 +172,9 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
   for (int c = 0; c < CATEGORIES; ++c) {
     std::vector<Upload> rows = store.entries(c);
     std::vector<VerifiedReplay> replays = store.replays(c);
-    // The best replay of each (score, pilot): the one a table entry is marked with.
-    std::map<std::pair<int32_t, int>, const VerifiedReplay*> proof;
-    for (const VerifiedReplay& r : replays) proof.emplace(std::make_pair(r.score, r.character), &r);
+    // The replay that proves an entry is the one bound to it, never one of equal numbers.
+    std::map<int64_t, const VerifiedReplay*> proof;
+    for (const VerifiedReplay& r : replays) proof.emplace(r.id, &r);
 
     add(out, "<section id=\"c%d\"><h2>%s</h2>", c, CATEGORY_NAMES[c]);
     if (rows.empty()) {
@@ -186,7 +186,7 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
       int place = 0;
       for (const Upload& u : rows) {
         ++place;
-        auto it = proof.find({u.score, u.character});
+        auto it = u.replay_id ? proof.find(u.replay_id) : proof.end();
         const VerifiedReplay* r = it == proof.end() ? nullptr : it->second;
         int reached = r ? r->stage_reached : c >= 3 ? c - 2 : 0;
         add(out, "<tr%s><td class=\"n\">%d</td><td>", r ? " class=\"v\"" : "", place);
@@ -210,19 +210,20 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
     }
     if (!replays.empty()) {
       out +=
-          "<h3>検証済みリプレイ</h3><div class=\"scroll\"><table><tr><th class=\"n\">得点</th><th>パイロット</th>"
+          "<h3>検証済みリプレイ</h3><div class=\"scroll\"><table><tr><th>名前</th><th class=\"n\">得点</th><th>パイロット</th>"
           "<th class=\"n\">到達</th><th class=\"n wide\">時間</th><th>日付</th><th></th></tr>";
       bool first = true;
       for (const VerifiedReplay& r : replays) {
-        add(out, "<tr id=\"r%lld\"><td class=\"n score\">%s</td>", (long long)r.id,
-            grouped(r.score).c_str());
+        add(out, "<tr id=\"r%lld\"><td>", (long long)r.id);
+        out += r.name.empty() ? "-" : html_escape(name_for_page(r.name));
+        add(out, "</td><td class=\"n score\">%s</td>", grouped(r.score).c_str());
         out += pilot_cell(r.character);
         add(out, "<td class=\"n\">%d</td><td class=\"n wide\">%s</td>", r.stage_reached,
             play_time(r.frames).c_str());
         out += "<td>" + html_escape(r.date) + "</td>";
         add(out,
             "<td><a class=\"dl\" href=\"/replay/%lld.dat\" download=\"quorvan4_%lld.dat\">"
-            "ダウンロード</a></td></tr><tr class=\"sub\"><td colspan=\"6\">",
+            "ダウンロード</a></td></tr><tr class=\"sub\"><td colspan=\"7\">",
             (long long)r.id, (long long)r.id);
         // The best replay's detail is open: the one most people look for.
         stage_detail(out, r, first);
@@ -236,7 +237,7 @@ std::string render_page(RankingStore& store, const PageSettings& settings) {
   out += "</main><footer>";
   if (settings.verifying)
     add(out,
-        "リプレイは <code>quorvan4-replay --submit アドレス save/replay_01.dat</code> で送れます。"
+        "リプレイは <code>quorvan4-replay --submit アドレス --name 名前 save/replay_01.dat</code> で送れます。"
         "サーバーがゲームと同じコードで再生し、スコアが一致したものだけを載せます"
         "（1本あたりCPU %d秒まで）。",
         settings.cpu_seconds);

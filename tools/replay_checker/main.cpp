@@ -4,13 +4,16 @@
 // Exit status: 0 verified (or nothing to verify), 1 the replay does not reproduce its game,
 // 2 the file cannot be played.
 //
-// quorvan4-replay --submit URL REPLAY_FILE
+// quorvan4-replay --submit URL [--name NAME] REPLAY_FILE
 // Sends the replay to the ranking server at URL (its address, as in save\url.txt), which
-// plays it the same way and keeps it when it verifies. Prints the server's answer.
+// plays it the same way and keeps it when it verifies, as the run of NAME (default: the
+// player's name in the game's save folder). Prints the server's answer.
 // Exit status: 0 verified and kept, 1 refused, 2 not sent or no answer.
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -33,12 +36,13 @@ namespace {
 
 const char* const kUsage =
     "usage: quorvan4-replay [--game DIR] [--save-dir DIR] REPLAY_FILE\n"
-    "       quorvan4-replay --submit URL REPLAY_FILE\n"
+    "       quorvan4-replay --submit URL [--name NAME] REPLAY_FILE\n"
     "Plays a replay headless and says whether it reproduces the game that saved it.\n"
     "  --game DIR      the game's data (default: the installed game, or this program's folder)\n"
     "  --save-dir DIR  the save folder whose options play a replay that records none\n"
     "                  (default: the game's)\n"
     "  --submit URL    send the replay to a ranking server, which plays it and lists it if verified\n"
+    "  --name NAME     the player whose run it is (default: the name the game saved)\n"
     "  --help, --version\n";
 
 int usage() {
@@ -52,10 +56,17 @@ size_t collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-int submit(const std::string& url, const std::string& file, const std::vector<uint8_t>& bytes) {
+int submit(const std::string& url, const std::string& name, const std::string& file,
+           const std::vector<uint8_t>& bytes) {
   std::string target = url;
   if (target.empty() || target.back() != '/') target += '/';
-  target += "replay";
+  // The name-entry set: digits, capitals, small letters, ":;<=>?@" and "_".
+  target += "replay?name=";
+  for (unsigned char ch : name) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", ch);
+    target += std::isalnum(ch) || ch == '_' ? std::string(1, (char)ch) : std::string(hex);
+  }
   CURL* c = curl_easy_init();
   if (!c) return 2;
   std::string body;
@@ -95,7 +106,7 @@ int submit(const std::string& url, const std::string& file, const std::vector<ui
 
 int main(int argc, char** argv) {
   std::string game, save_dir;
-  std::string file, submit_url;
+  std::string file, submit_url, name;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -107,6 +118,8 @@ int main(int argc, char** argv) {
       game = argv[++i];
     } else if (std::strcmp(argv[i], "--save-dir") == 0 && i + 1 < argc) {
       save_dir = argv[++i];
+    } else if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc) {
+      name = argv[++i];
     } else if (std::strcmp(argv[i], "--submit") == 0 && i + 1 < argc) {
       submit_url = argv[++i];
     } else if (argv[i][0] == '-' || !file.empty()) {
@@ -138,9 +151,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: not a replay the server takes: %s\n", file.c_str(), why.c_str());
       return 2;
     }
+    if (name.empty()) {
+      // The name the game keeps for the network ranking: the first word of save/name.dat.
+      std::ifstream saved(own_saves + "name.dat");
+      saved >> name;
+    }
+    if (name.empty()) {
+      std::fprintf(stderr, "%s: whose run is it? give --name NAME\n", file.c_str());
+      return 2;
+    }
     bytes.resize(n);
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    int status = submit(submit_url, file, bytes);
+    int status = submit(submit_url, name, file, bytes);
     curl_global_cleanup();
     return status;
   }
