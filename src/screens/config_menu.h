@@ -13,7 +13,8 @@ enum ConfigItem : int {
   CONFIG_SCORE_TABLE = 8, CONFIG_CONDITIONS = 9, CONFIG_STAGE_SELECT = 10,
   CONFIG_CG_PASSWORD = 11, CONFIG_SOUND_MODE = 12, CONFIG_KEY_CONFIG = 16, CONFIG_WINDOW = 17,
   CONFIG_FULL_SCREEN = 18, CONFIG_DEFAULTS = 19, CONFIG_GAME_DATA_RESET = 20, CONFIG_BACK = 21,
-  CONFIG_ITEM_IDS = 22,
+  CONFIG_OPTIONS = 22,  // the options page (settings.ini), below every other line
+  CONFIG_ITEM_IDS = 23,
 };
 constexpr int CONFIG_LIST_MAX = 32;
 constexpr int CONFIG_LIST_END = 99;  // fills the list after the last listed identifier

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/sjis.h"
+
 namespace q4 {
 
 namespace {
@@ -132,6 +134,56 @@ std::vector<StoryPicture> story_pictures(const std::vector<std::string>& lines) 
     out.push_back(p);
   }
   return out;
+}
+
+std::vector<uint8_t> translate_story_script(
+    const std::vector<uint8_t>& script,
+    const std::function<const std::string*(const std::string& utf8_page)>& translate) {
+  std::vector<std::string> lines;
+  {
+    std::string line;
+    for (uint8_t b : script) {
+      if (b == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else if (b != '\r') {
+        line += (char)b;
+      }
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  std::string out;
+  std::vector<std::string> page;  // Shift-JIS lines of the page being read
+  auto flush = [&] {
+    if (page.empty()) return;
+    std::string utf8;
+    for (size_t i = 0; i < page.size(); ++i) utf8 += (i ? "\n" : "") + sjis_to_utf8(page[i]);
+    const std::string* t = translate(utf8);
+    if (t) {
+      out += utf8_to_sjis(*t) + "\r\n";
+    } else {
+      for (const std::string& l : page) out += l + "\r\n";
+    }
+    page.clear();
+  };
+  for (const std::string& l : lines) {
+    if (!l.empty() && l[0] == '#') {
+      flush();
+      out += l + "\r\n";
+    } else if (!l.empty() || !page.empty()) {
+      page.push_back(l);
+    } else {
+      out += "\r\n";
+    }
+  }
+  flush();
+  // Line ends inside a translation become the script's own.
+  std::string fixed;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) fixed += '\r';
+    fixed += out[i];
+  }
+  return std::vector<uint8_t>(fixed.begin(), fixed.end());
 }
 
 StoryPage collect_story_page(const std::vector<std::string>& lines, int start, int& first,
