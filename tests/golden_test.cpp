@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "app/game.h"
 #include "app/piloted_game.h"
 #include "base/globals.h"
+#include "platform/catalogue.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -239,8 +241,8 @@ void PrintTo(const ScriptedCase& c, std::ostream* os) { *os << c.name; }
 
 class GoldenScripted : public GoldenGame, public ::testing::WithParamInterface<ScriptedCase> {};
 
-TEST_P(GoldenScripted, MatchesTheGoldenFigures) {
-  const ScriptedCase c = GetParam();
+// The scripted pilot's game; `each_frame` sees every presented frame.
+Figures play_scripted(const ScriptedCase& c, const std::function<void()>& each_frame = nullptr) {
   reset_for_new_game();
   replay_playback = 0;
   GameStats[CONTINUED] = 0;
@@ -259,16 +261,40 @@ TEST_P(GoldenScripted, MatchesTheGoldenFigures) {
     const long steps = replay_frame - 32;
     if (steps > 0 && steps != last) f.step((uint32_t)steps);
     last = steps;
+    if (each_frame) each_frame();
     headless::set_input(q4test::scripted_input(flip, seed));
   });
   try {
     play_run();
   } catch (const TooLong&) {
-    FAIL() << "the scripted game did not end";
+    ADD_FAILURE() << "the scripted game did not end";
   }
   f.frames = (uint32_t)(replay_frame - 32);
   f.final_hash = state_hash();
-  check_against_golden(std::string("scripted_") + c.name, "the scripted pilot's game", f);
+  return f;
+}
+
+TEST_P(GoldenScripted, MatchesTheGoldenFigures) {
+  const ScriptedCase c = GetParam();
+  check_against_golden(std::string("scripted_") + c.name, "the scripted pilot's game", play_scripted(c));
+}
+
+// The language changes only what is drawn: the scripted normal game with every frame drawn in
+// English (its dialogue panels, stage cards and tallies) ends as its Japanese golden figures say.
+TEST_F(GoldenGame, TheScriptedGameInEnglishMatchesTheJapaneseFigures) {
+  if (updating()) GTEST_SKIP() << "the figures are the Japanese game's";
+  ASSERT_TRUE(set_text_language("en"));
+  headless::set_recording(true);
+  long english_panels = 0;
+  const Figures f = play_scripted(ScriptedCase{"normal", 0, 1, 0}, [&] {
+    for (const auto& r : headless::draw_log())
+      if (r.op == headless::DrawRecord::Text && r.text.find("Black Wing") != std::string::npos) ++english_panels;
+    headless::draw_log().clear();
+  });
+  headless::set_recording(false);
+  set_text_language(NATIVE_LANGUAGE);
+  EXPECT_GT(english_panels, 0) << "no English dialogue was drawn";
+  check_against_golden("scripted_normal", "the scripted pilot's game", f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GoldenScripted,

@@ -90,13 +90,13 @@ class ConfigMenuTest : public q4test::FrontendTest {
   }
 };
 
-TEST_F(ConfigMenuTest, WithNothingUnlockedTheTenLinesInOrder) {
+TEST_F(ConfigMenuTest, WithNothingUnlockedTheElevenLinesInOrder) {
   play(Script().idle(1).press(X));
   EXPECT_EQ(config_menu(), 0);
   ASSERT_FALSE(frames.empty());
   const std::vector<std::string> want = {
       sj("ｽﾄｰﾘｰ"), sj("ｺｳｶｵﾝﾉﾎﾞﾘｭｰﾑ"), sj("BGMﾉﾎﾞﾘｭｰﾑ"), sj("ｴﾌｪｸﾄ"), sj("ｷｰｺﾝﾌｨｸﾞ"),
-      sj("ｳｨﾝﾄﾞｳ ﾓｰﾄﾞ"), sj("ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞ"), sj("ｺﾝﾌｨｸﾞｼｮｷｾｯﾃｲ"), sj("ｹﾞｰﾑﾃﾞｰﾀﾘｾｯﾄ"), sj("ﾓﾄﾞﾙ")};
+      sj("ｳｨﾝﾄﾞｳ ﾓｰﾄﾞ"), sj("ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞ"), sj("ｺﾝﾌｨｸﾞｼｮｷｾｯﾃｲ"), sj("ｹﾞｰﾑﾃﾞｰﾀﾘｾｯﾄ"), sj("ﾓﾄﾞﾙ"), sj("ｵﾌﾟｼｮﾝ")};
   EXPECT_EQ(labels(frames[0]), want);
   auto list = texts(frames[0]);
   // The title, the statistics and the value displays.
@@ -290,17 +290,17 @@ TEST_F(ConfigMenuTest, BothResetsAskFirst) {
 }
 
 TEST_F(ConfigMenuTest, TheResetRemovesTheUnlockedLinesAtOnce) {
-  GameStats[5] = GameStats[9] = 1;  // 12 lines: the reset is line 10
+  GameStats[5] = GameStats[9] = 1;  // 13 lines: the reset is line 10
   play(on_line(10, {Z, DOWN, Z}).idle(2));
   config_menu();
-  // The first frame after the question already lists the ten lines.
+  // The first frame after the question already lists the eleven lines.
   size_t question_end = 0;
   for (size_t i = 0; i < frames.size(); ++i)
     for (auto& t : texts(frames[i]))
       if (t.text == sj("ﾊｲ")) question_end = i;
   ASSERT_GT(question_end, 0u);
   ASSERT_LT(question_end + 1, frames.size());
-  EXPECT_EQ(labels(frames[question_end + 1]).size(), 10u);
+  EXPECT_EQ(labels(frames[question_end + 1]).size(), 11u);
 }
 
 TEST_F(ConfigMenuTest, TheDebugSequenceTogglesDebugModeAndTheFlagKeys) {

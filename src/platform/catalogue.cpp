@@ -155,6 +155,21 @@ std::string language_from_environment(bool (*has_catalogue)(const std::string& c
   return "en";
 }
 
+std::string localized_file(const char* path) {
+  static const char PREFIX[] = "data\\";
+  std::string code;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!current || !path || std::strncmp(path, PREFIX, sizeof PREFIX - 1) != 0) return path ? path : "";
+    code = current->code;
+  }
+  const std::string variant = "data\\lang\\" + code + "\\" + (path + sizeof PREFIX - 1);
+  const int h = OpenFile(variant.c_str());
+  if (h < 0) return path;
+  CloseFile(h);
+  return variant;
+}
+
 const char* game_text(const char* context, const char* utf8_literal) {
   std::lock_guard<std::mutex> guard(lock);
   if (!current) {

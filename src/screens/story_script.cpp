@@ -160,7 +160,17 @@ std::vector<uint8_t> translate_story_script(
     for (size_t i = 0; i < page.size(); ++i) utf8 += (i ? "\n" : "") + sjis_to_utf8(page[i]);
     const std::string* t = translate(utf8);
     if (t) {
-      out += utf8_to_sjis(*t) + "\r\n";
+      // The reader takes a line two bytes at a time, as full-width text is: a line of
+      // single-byte letters is made even with a trailing blank so its line end stays whole.
+      size_t at = 0;
+      for (;;) {
+        const size_t end = t->find('\n', at);
+        std::string line = utf8_to_sjis(t->substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (line.size() % 2) line += ' ';
+        out += line + "\r\n";
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
     } else {
       for (const std::string& l : page) out += l + "\r\n";
     }
@@ -177,13 +187,7 @@ std::vector<uint8_t> translate_story_script(
     }
   }
   flush();
-  // Line ends inside a translation become the script's own.
-  std::string fixed;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) fixed += '\r';
-    fixed += out[i];
-  }
-  return std::vector<uint8_t>(fixed.begin(), fixed.end());
+  return std::vector<uint8_t>(out.begin(), out.end());
 }
 
 StoryPage collect_story_page(const std::vector<std::string>& lines, int start, int& first,

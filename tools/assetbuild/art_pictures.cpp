@@ -407,8 +407,10 @@ void difficulty(const GeneratorCell& c) {
   draw_text(c.ctx, cr, notes[id], (W - nw) / 2, y0 + ch - 10, size, {1, 1, 1, 1}, kInk, 1.4);
 }
 
-// data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic.
+// data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic; english=1 draws
+// the English page (data\lang\en\manual.bmp).
 void manual(const GeneratorCell& c) {
+  const bool english = c.params.number("english", 0) != 0;
   cairo_t* cr = c.cr;
   const double W = c.width;
   space(c, 0.6, 0.7, 41, 0.35);
@@ -421,7 +423,7 @@ void manual(const GeneratorCell& c) {
     const char* key;
     const char* what;
   };
-  const Row controls[] = {
+  const Row controls_ja[] = {
       {"方向キー", "自機の移動"},
       {"Z", "ショット（押し続けるとチャージショット）"},
       {"X", "ボム（画面の敵弾を消し、しばらく無敵）"},
@@ -429,6 +431,15 @@ void manual(const GeneratorCell& c) {
       {"Enter", "ポーズ　　Space：タイトルへ戻る"},
       {"Esc", "ゲーム終了"},
   };
+  const Row controls_en[] = {
+      {"Arrows", "Move your ship"},
+      {"Z", "Shot (hold it to charge a shot)"},
+      {"X", "Bomb (clears enemy bullets, brief invincibility)"},
+      {"C", "Rapid fire (keeps firing without charging)"},
+      {"Enter", "Pause        Space: back to the title"},
+      {"Esc", "Quit the game"},
+  };
+  const Row* controls = english ? controls_en : controls_ja;
   double y = 78;
   auto section = [&](const char* title) {
     rounded_rect(cr, 24, y - 18, W - 48, 24, 6);
@@ -437,8 +448,9 @@ void manual(const GeneratorCell& c) {
     draw_text(c.ctx, cr, title, 36, y, 17, hex("#ffe080"), kInk, 1.8);
     y += 28;
   };
-  section("操作");
-  for (const Row& r : controls) {
+  section(english ? "Controls" : "操作");
+  for (int k = 0; k < 6; ++k) {
+    const Row& r = controls[k];
     rounded_rect(cr, 40, y - 15, 96, 20, 4);
     set(cr, {0.1, 0.15, 0.3, 0.9});
     cairo_fill_preserve(cr);
@@ -451,8 +463,16 @@ void manual(const GeneratorCell& c) {
     y += 24;
   }
   y += 10;
-  section("ルール");
-  const char* rules[] = {
+  section(english ? "Rules" : "ルール");
+  const char* rules_en[] = {
+      "- Graze: skim enemy bullets to fill the graze gauge and the bomb gauge.",
+      "- Chain: a destroyed enemy turns nearby bullets into gold; keep it going to grow the chain.",
+      "- Gold = 100 + chain + graze gauge. Chain while grazing for the highest scores.",
+      "- Medals: each one doubles the next (up to 12800). Miss one and it starts over.",
+      "- Bomb gauge: blue crystals and grazing fill it for +1 bomb; a full stock gives a bonus.",
+      "- OP are options (up to 4). Beat each stage's last boss to clear it. Reach stage 6!",
+  };
+  const char* rules_ja[] = {
       "・グレイズ：敵弾をかすめるとグレイズゲージとボムゲージがたまります。",
       "・誘爆（ユウバク）：敵を倒すと周りの敵弾が金塊に変わり、続けるほど連鎖数が伸びます。",
       "・金塊の得点＝１００＋連鎖数＋グレイズゲージ。かすめながら連鎖させるほど高得点。",
@@ -460,11 +480,12 @@ void manual(const GeneratorCell& c) {
       "・ボムゲージ：青い結晶とグレイズで満タンになるとボム＋１。ストック満タンならボーナス。",
       "・OPはオプション（最大４機）。各面の最後のボスを倒すと面クリア。全６面を目指せ！",
   };
-  for (const char* r : rules) {
+  for (const char* r : english ? rules_en : rules_ja) {
     draw_text(c.ctx, cr, r, 36, y, 13.5, {0.92, 0.96, 1, 1}, kInk, 1.4);
     y += 24;
   }
-  draw_text(c.ctx, cr, "何かボタンを押すと次のページへ", W / 2 - 100, c.height - 14, 13, hex("#a0c8ff"), kInk, 1.3);
+  draw_text(c.ctx, cr, english ? "Press any button for the next page" : "何かボタンを押すと次のページへ",
+            W / 2 - 100, c.height - 14, 13, hex("#a0c8ff"), kInk, 1.3);
 }
 
 }  // namespace
