@@ -156,16 +156,21 @@ std::string language_from_environment(bool (*has_catalogue)(const std::string& c
 }
 
 std::string localized_file(const char* path) {
-  static const char PREFIX[] = "data\\";
   std::string code;
   {
     std::lock_guard<std::mutex> guard(lock);
-    if (!current || !path || std::strncmp(path, PREFIX, sizeof PREFIX - 1) != 0) return path ? path : "";
+    if (!current || !path) return path ? path : "";
     code = current->code;
   }
-  const std::string variant = "data\\lang\\" + code + "\\" + (path + sizeof PREFIX - 1);
+  // "folder\\name" -> "folder\\lang\\<code>\\name", for the two picture folders.
+  const std::string p = path;
+  const size_t slash = p.find('\\');
+  if (slash == std::string::npos) return p;
+  const std::string folder = p.substr(0, slash);
+  if (folder != "data" && folder != "up_data01") return p;
+  const std::string variant = folder + "\\lang\\" + code + p.substr(slash);
   const int h = OpenFile(variant.c_str());
-  if (h < 0) return path;
+  if (h < 0) return p;
   CloseFile(h);
   return variant;
 }

@@ -37,7 +37,7 @@ const char* game_text(const char* context, const char* utf8_literal);
 const std::string* find_translation(const char* context, const std::string& utf8);
 
 // A picture with words in the current language: "data\lang\<code>\<name>" for
-// "data\<name>" when that file is there, else `path` itself.
+// "data\<name>" (and so for up_data01) when that file is there, else `path` itself.
 std::string localized_file(const char* path);
 
 // Called with every text looked up in vain while a catalogue is in use (tests listen).

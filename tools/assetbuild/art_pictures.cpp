@@ -278,6 +278,9 @@ void clear_bg(const GeneratorCell& c) {
 }
 
 const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾋｽｲ", "ｿｳﾏ", "ﾉｱ", "ﾕｷﾅ"};
+const char* kPilotNamesEn[6] = {"Reina", "Kaito", "Hisui", "Soma", "Noa", "Yukina"};
+// english=1: the picture's words in English (the lang\en copies of the sheets).
+bool english_picture(const GeneratorCell& c) { return c.params.number("english", 0) != 0; }
 const char* kPilotHue[6] = {"#d8283c", "#2f6fe0", "#23b57a", "#e08a1e", "#8a4ee0", "#58c8e8"};
 
 // data\sentaku_0N.bmp: the pilot in a framed bust portrait with the name plate.
@@ -321,13 +324,21 @@ void portrait(const GeneratorCell& c) {
   set(cr, hue);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  PixelText t = pixel_text(c.ctx, kPilotNames[who]);
+  PixelText t = pixel_text(c.ctx, (english_picture(c) ? kPilotNamesEn : kPilotNames)[who]);
   draw_pixel_text(cr, t, (W - t.width) / 2, H - 54, 1.0, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.2, true);
 }
 
 // up_data01\syoukai.bmp strips: the pilot's ship, name and a line about the ship.
 void intro(const GeneratorCell& c) {
-  static const char* lines[6][2] = {
+  static const char* lines_en[6][2] = {
+      {"Fast interceptor / spread shot", "Charge: plasma bursts"},
+      {"Forward-swept / bank to aim", "Charge: lightning beam"},
+      {"Needle ship / spinning shot", "Charge: scatters petals"},
+      {"Heavy armour / flamethrower", "Charge: piercing shockwave"},
+      {"Delta wing / focused power", "Charge: bursting shell"},
+      {"Crescent wing / six-shot burst", "Always gains medals"},
+  };
+  static const char* lines_ja[6][2] = {
       {"高速迎撃機 / 拡散ショット", "チャージで連続プラズマ弾"},
       {"前進翼機 / 傾けて撃ち分け", "チャージで電撃ビーム"},
       {"ニードル機 / 回転ショット", "チャージで花弁弾をばらまく"},
@@ -352,10 +363,14 @@ void intro(const GeneratorCell& c) {
   cairo_stroke(cr);
   glow(cr, 44, H / 2, 34, with_alpha(hue, 0.4));
   draw_pilot_ship(cr, who, 44, H / 2, who == 3 ? 0.7 : 0.95, 0);
-  PixelText t = pixel_text(c.ctx, kPilotNames[who]);
+  const bool english = english_picture(c);
+  PixelText t = pixel_text(c.ctx, (english ? kPilotNamesEn : kPilotNames)[who]);
   draw_pixel_text(cr, t, 88, 8, 0.75, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.0, true);
-  draw_text(c.ctx, cr, lines[who][0], 150, 32, 15, {1, 1, 1, 1}, kInk, 1.6);
-  draw_text(c.ctx, cr, lines[who][1], 150, 60, 15, lighter(hue, 0.55), kInk, 1.6);
+  const char* const* lines = english ? lines_en[who] : lines_ja[who];
+  // The Latin names are wider than the kana ones: their lines go below the name.
+  const double first = english ? 48 : 32, second = english ? 68 : 60;
+  draw_text(c.ctx, cr, lines[0], 150, first, 15, {1, 1, 1, 1}, kInk, 1.6);
+  draw_text(c.ctx, cr, lines[1], 150, second, 15, lighter(hue, 0.55), kInk, 1.6);
 }
 
 // up_data01\nanido.bmp cells: one plate per difficulty, a card 176 px wide in the middle of
@@ -366,8 +381,12 @@ void intro(const GeneratorCell& c) {
 void difficulty(const GeneratorCell& c) {
   static const char* words[4] = {"EASY", "NORMAL", "HARD", "SCORE ATTACK"};
   static const char* kana[4] = {"ｶﾝﾀﾝ", "ﾌﾂｳ", "ﾑｽﾞｶｼｲ", "ｽｺｱｱﾀｯｸ"};
-  static const char* notes[4] = {"弾は少なめ。はじめての方に", "標準の難しさ", "弾幕が激しくなります",
-                                 "一つの面でスコアを競う"};
+  static const char* notes_ja[4] = {"弾は少なめ。はじめての方に", "標準の難しさ", "弾幕が激しくなります",
+                                    "一つの面でスコアを競う"};
+  static const char* notes_en[4] = {"Fewer bullets. For first flights", "The standard challenge",
+                                    "Fiercer bullet patterns", "Best score on one stage"};
+  const bool english = english_picture(c);
+  const char* const* notes = english ? notes_en : notes_ja;
   static const char* hues[4] = {"#30c070", "#3080f0", "#e03040", "#e0a020"};
   cairo_t* cr = c.cr;
   const int id = c.frame % 4;
@@ -390,7 +409,7 @@ void difficulty(const GeneratorCell& c) {
   draw_pixel_text(cr, w, (W - w.width * px) / 2, y0 + 8, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
                   1.3, true);
   const double below = y0 + 8 + w.height * px + 3;
-  PixelText k = pixel_text(c.ctx, kana[id]);
+  PixelText k = pixel_text(c.ctx, english ? " " : kana[id]);  // the line kept, empty
   draw_pixel_text(cr, k, (W - k.width * 0.6) / 2, below, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
                   1.0, false);
   if (id < 3) {  // danger pips, one to three
@@ -465,12 +484,12 @@ void manual(const GeneratorCell& c) {
   y += 10;
   section(english ? "Rules" : "ルール");
   const char* rules_en[] = {
-      "- Graze: skim enemy bullets to fill the graze gauge and the bomb gauge.",
-      "- Chain: a destroyed enemy turns nearby bullets into gold; keep it going to grow the chain.",
-      "- Gold = 100 + chain + graze gauge. Chain while grazing for the highest scores.",
-      "- Medals: each one doubles the next (up to 12800). Miss one and it starts over.",
-      "- Bomb gauge: blue crystals and grazing fill it for +1 bomb; a full stock gives a bonus.",
-      "- OP are options (up to 4). Beat each stage's last boss to clear it. Reach stage 6!",
+      "- Graze: skim enemy bullets to fill the graze and bomb gauges.",
+      "- Chain: destroyed enemies turn nearby bullets into gold; keep it going.",
+      "- Gold = 100 + chain + graze gauge: chain while grazing for big scores.",
+      "- Medals: each doubles the next (up to 12800); miss one and it resets.",
+      "- Bomb gauge: crystals and grazing fill it for +1 bomb; full stock: bonus.",
+      "- OP are options (up to 4). Beat each stage's last boss. Reach stage 6!",
   };
   const char* rules_ja[] = {
       "・グレイズ：敵弾をかすめるとグレイズゲージとボムゲージがたまります。",
