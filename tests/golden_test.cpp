@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +19,11 @@
 #include "app/game.h"
 #include "app/piloted_game.h"
 #include "base/globals.h"
+#include "platform/catalogue.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "platform/sjis.h"
 #include "player/autopilot.h"
 #include "records/replay.h"
 #include "records/save_files.h"
@@ -239,8 +242,8 @@ void PrintTo(const ScriptedCase& c, std::ostream* os) { *os << c.name; }
 
 class GoldenScripted : public GoldenGame, public ::testing::WithParamInterface<ScriptedCase> {};
 
-TEST_P(GoldenScripted, MatchesTheGoldenFigures) {
-  const ScriptedCase c = GetParam();
+// The scripted pilot's game; `each_frame` sees every presented frame.
+Figures play_scripted(const ScriptedCase& c, const std::function<void()>& each_frame = nullptr) {
   reset_for_new_game();
   replay_playback = 0;
   GameStats[CONTINUED] = 0;
@@ -259,16 +262,79 @@ TEST_P(GoldenScripted, MatchesTheGoldenFigures) {
     const long steps = replay_frame - 32;
     if (steps > 0 && steps != last) f.step((uint32_t)steps);
     last = steps;
+    if (each_frame) each_frame();
     headless::set_input(q4test::scripted_input(flip, seed));
   });
   try {
     play_run();
   } catch (const TooLong&) {
-    FAIL() << "the scripted game did not end";
+    ADD_FAILURE() << "the scripted game did not end";
   }
   f.frames = (uint32_t)(replay_frame - 32);
   f.final_hash = state_hash();
-  check_against_golden(std::string("scripted_") + c.name, "the scripted pilot's game", f);
+  return f;
+}
+
+TEST_P(GoldenScripted, MatchesTheGoldenFigures) {
+  const ScriptedCase c = GetParam();
+  check_against_golden(std::string("scripted_") + c.name, "the scripted pilot's game", play_scripted(c));
+}
+
+// The language changes only what is drawn: the scripted normal game with every frame drawn in
+// English ends as its Japanese golden figures say.
+TEST_F(GoldenGame, TheScriptedGameInEnglishMatchesTheJapaneseFigures) {
+  if (updating()) GTEST_SKIP() << "the figures are the Japanese game's";
+  ASSERT_TRUE(set_text_language("en"));
+  headless::set_recording(true);
+  const Figures f = play_scripted(ScriptedCase{"normal", 0, 1, 0}, [] { headless::draw_log().clear(); });
+  headless::set_recording(false);
+  set_text_language(NATIVE_LANGUAGE);
+  check_against_golden("scripted_normal", "the scripted pilot's game", f);
+}
+
+// The automatic pilot's stage 1 with Reina, story on, every frame drawn: in Japanese and in
+// English the same frames and state hashes, while the boss's dialogue panels were drawn in
+// each language.
+TEST_F(GoldenGame, TheDialogueInEitherLanguageLeavesThePlayAsItIs) {
+  struct Run {
+    Figures figures;
+    long english_rows = 0, japanese_rows = 0;
+  };
+  auto fly = [](const char* language) {
+    Run run;
+    EXPECT_TRUE(set_text_language(language));
+    headless::set_recording(true);
+    headless::draw_log().clear();
+    PilotedGame g;
+    g.character = 0;
+    g.difficulty = 1;
+    g.score_attack = 0;
+    g.frame_cap = 12000;
+    g.watch = [&](uint32_t steps) {
+      run.figures.step(steps);
+      for (const auto& r : headless::draw_log())
+        if (r.op == headless::DrawRecord::Text) {
+          run.english_rows += r.text.find("Black Wing") != std::string::npos;
+          run.japanese_rows += r.text == sjis_literal("こちら黒翼艦隊先遣隊。");
+        }
+      headless::draw_log().clear();
+    };
+    const PilotedResult r = play_piloted_game(g);
+    run.figures.frames = r.frames;
+    run.figures.final_hash = r.state_hash;
+    headless::set_recording(false);
+    set_text_language(NATIVE_LANGUAGE);
+    return run;
+  };
+  const Run japanese = fly("ja");
+  const Run english = fly("en");
+  EXPECT_GT(japanese.japanese_rows, 0);
+  EXPECT_EQ(japanese.english_rows, 0);
+  EXPECT_GT(english.english_rows, 0);
+  EXPECT_EQ(english.japanese_rows, 0);
+  EXPECT_EQ(english.figures.frames, japanese.figures.frames);
+  EXPECT_EQ(english.figures.hashes, japanese.figures.hashes);
+  EXPECT_EQ(english.figures.final_hash, japanese.figures.final_hash);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GoldenScripted,

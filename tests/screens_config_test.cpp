@@ -38,8 +38,8 @@ std::string wav(int ms) {
   return s;
 }
 
-// The ten lines of a game with nothing unlocked.
-const std::vector<int> BASE_LIST = {0, 2, 3, 4, 16, 17, 18, 19, 20, 21};
+// The eleven lines of a game with nothing unlocked (the options page last).
+const std::vector<int> BASE_LIST = {0, 2, 3, 4, 16, 17, 18, 19, 20, 21, 22};
 constexpr int AT_STORY = 0, AT_EFFECT_VOLUME = 1, AT_MUSIC_VOLUME = 2, AT_EFFECTS = 3,
               AT_DEFAULTS = 7, AT_RESET = 8, AT_BACK = 9;
 }  // namespace
@@ -90,13 +90,13 @@ class ConfigMenuTest : public q4test::FrontendTest {
   }
 };
 
-TEST_F(ConfigMenuTest, WithNothingUnlockedTheTenLinesInOrder) {
+TEST_F(ConfigMenuTest, WithNothingUnlockedTheElevenLinesInOrder) {
   play(Script().idle(1).press(X));
   EXPECT_EQ(config_menu(), 0);
   ASSERT_FALSE(frames.empty());
   const std::vector<std::string> want = {
       sj("ｽﾄｰﾘｰ"), sj("ｺｳｶｵﾝﾉﾎﾞﾘｭｰﾑ"), sj("BGMﾉﾎﾞﾘｭｰﾑ"), sj("ｴﾌｪｸﾄ"), sj("ｷｰｺﾝﾌｨｸﾞ"),
-      sj("ｳｨﾝﾄﾞｳ ﾓｰﾄﾞ"), sj("ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞ"), sj("ｺﾝﾌｨｸﾞｼｮｷｾｯﾃｲ"), sj("ｹﾞｰﾑﾃﾞｰﾀﾘｾｯﾄ"), sj("ﾓﾄﾞﾙ")};
+      sj("ｳｨﾝﾄﾞｳ ﾓｰﾄﾞ"), sj("ﾌﾙｽｸﾘｰﾝﾓｰﾄﾞ"), sj("ｺﾝﾌｨｸﾞｼｮｷｾｯﾃｲ"), sj("ｹﾞｰﾑﾃﾞｰﾀﾘｾｯﾄ"), sj("ﾓﾄﾞﾙ"), sj("ｵﾌﾟｼｮﾝ")};
   EXPECT_EQ(labels(frames[0]), want);
   auto list = texts(frames[0]);
   // The title, the statistics and the value displays.
@@ -147,19 +147,19 @@ TEST_F(ConfigMenuTest, LockedItemsAreListedOnlyOnceTheirFlagIsSet) {
     EXPECT_EQ(list[game_menu.item_count], CONFIG_LIST_END);
     GameStats[c.flag] = 1;
     build_config_list(game_menu, list);
-    ASSERT_EQ(game_menu.item_count, 11) << c.flag;
+    ASSERT_EQ(game_menu.item_count, 12) << c.flag;
     // In identifier order: after the four always-listed options and before the key config.
     std::vector<int> want = BASE_LIST;
     want.insert(want.begin() + 4, c.id);
-    EXPECT_EQ(std::vector<int>(list, list + 11), want) << c.flag;
+    EXPECT_EQ(std::vector<int>(list, list + 12), want) << c.flag;
     EXPECT_STREQ(config_label(c.id), SJ(c.label));
   }
   // Flags 0..4 and 13..15 list nothing; the music mode is never listed.
   for (int f : {0, 1, 2, 3, 4, 13, 14, 15}) GameStats[f] = 1;
   for (int f = 5; f <= 12; ++f) GameStats[f] = 0;
-  EXPECT_EQ(build_config_list(game_menu, list), 10);
+  EXPECT_EQ(build_config_list(game_menu, list), 11);
   for (int f = 0; f < 16; ++f) GameStats[f] = 1;
-  EXPECT_EQ(build_config_list(game_menu, list), 18);
+  EXPECT_EQ(build_config_list(game_menu, list), 19);
   EXPECT_EQ(config_flag_of(OPT_MUSIC_MODE) >= 16, true);
 }
 
@@ -290,17 +290,17 @@ TEST_F(ConfigMenuTest, BothResetsAskFirst) {
 }
 
 TEST_F(ConfigMenuTest, TheResetRemovesTheUnlockedLinesAtOnce) {
-  GameStats[5] = GameStats[9] = 1;  // 12 lines: the reset is line 10
+  GameStats[5] = GameStats[9] = 1;  // 13 lines: the reset is line 10
   play(on_line(10, {Z, DOWN, Z}).idle(2));
   config_menu();
-  // The first frame after the question already lists the ten lines.
+  // The first frame after the question already lists the eleven lines.
   size_t question_end = 0;
   for (size_t i = 0; i < frames.size(); ++i)
     for (auto& t : texts(frames[i]))
       if (t.text == sj("ﾊｲ")) question_end = i;
   ASSERT_GT(question_end, 0u);
   ASSERT_LT(question_end + 1, frames.size());
-  EXPECT_EQ(labels(frames[question_end + 1]).size(), 10u);
+  EXPECT_EQ(labels(frames[question_end + 1]).size(), 11u);
 }
 
 TEST_F(ConfigMenuTest, TheDebugSequenceTogglesDebugModeAndTheFlagKeys) {

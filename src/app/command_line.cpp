@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,16 @@ bool whole_number(const std::string& text, int low, int high, int& out) {
   out = v;
   return true;
 }
+
+// Two or three lower-case letters, with a region after '_' as a catalogue may have (pt_BR).
+bool language_code(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') ++i;
+  if (i < 2 || i > 3) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '_' || text.size() != i + 3) return false;
+  return std::isupper((unsigned char)text[i + 1]) && std::isupper((unsigned char)text[i + 2]);
+}
 }  // namespace
 
 const char* game_usage() {
@@ -35,6 +46,9 @@ const char* game_usage() {
          "  --save-dir DIR  keep settings, replays, rankings and screenshots in DIR\n"
          "                  (default: $XDG_DATA_HOME/quorvan4, or the save folder beside\n"
          "                  the program in the portable game folder)\n"
+         "  --lang LANG     play in LANG for this run: ja (Japanese) or en (English);\n"
+         "                  without it the language chosen in the config menu, or at\n"
+         "                  first the system's (LC_ALL, LC_MESSAGES, LANG)\n"
          "  --help          show this help and exit\n"
          "  --version       show the version and exit\n"
          "\n"
@@ -64,7 +78,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         inline_value = true;
       }
     }
-    const bool takes_value = a == "--scale" || a == "--save-dir";
+    const bool takes_value = a == "--scale" || a == "--save-dir" || a == "--lang";
     if (inline_value && !takes_value) return bad("option " + a + " takes no value");
     if (takes_value && !inline_value) {
       if (i + 1 >= args.size()) return bad("option " + a + " needs a value");
@@ -88,6 +102,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (a == "--save-dir") {
       if (value.empty()) return bad("--save-dir wants a folder");
       cl.options.save_dir = value;
+    } else if (a == "--lang") {
+      if (!language_code(value)) return bad("--lang wants a language such as ja or en, not '" + value + "'");
+      cl.options.language = value;
     } else if (!a.empty() && a[0] == '-') {
       return bad("unknown option " + a);
     } else {

@@ -10,6 +10,7 @@ struct LaunchOptions {
   Screen screen = ASK;   // ASK: the full-screen question at start
   int scale = 1;         // window size as a multiple of 640 x 480
   std::string save_dir;  // empty: the default save folder
+  std::string language;  // empty: the saved choice, else the system's (--lang for one run)
 };
 
 struct CommandLine {

@@ -9,6 +9,7 @@
 #include "base/present.h"
 #include "base/sound.h"
 #include "enemy/framework.h"
+#include "platform/catalogue.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -18,6 +19,7 @@
 #include "records/net_ranking_client.h"
 #include "records/replay.h"
 #include "records/save_files.h"
+#include "records/settings_file.h"
 #include "screens/cg_viewer.h"
 #include "screens/continue_screen.h"
 #include "screens/menu.h"
@@ -71,6 +73,18 @@ void install_game_hooks() {
   stage_clear_scenes.cg_reward = cg_viewer;
 }
 
+void choose_language(const std::string& asked) {
+  load_settings();
+  if (!asked.empty()) {
+    if (!set_text_language(asked))
+      std::fprintf(stderr, "quorvan4: no texts for the language '%s'; playing in Japanese\n", asked.c_str());
+    return;
+  }
+  // The player's choice, once made in the config menu; until then the system's language.
+  if (has_setting(SETTING_LANGUAGE) && set_text_language(setting(SETTING_LANGUAGE))) return;
+  set_text_language(language_from_environment(language_has_catalogue));
+}
+
 int start_up_headless(const char* game_folder, const char* save_folder) {
   headless::enable(game_folder, false);
   if (save_folder && SetSaveFolder(save_folder) != 0) return -1;
@@ -98,6 +112,7 @@ int start_up(const LaunchOptions& options) {
   if (MakeSaveFolder() != 0)
     std::fprintf(stderr, "quorvan4: cannot create the save folder %s (%s); nothing will be saved\n",
                  SaveFolder(), std::strerror(errno));
+  choose_language(options.language);
   // The full-screen question comes before the platform starts, unless the command line
   // answered it. Closing it (or a SIGTERM while it is up) ends the program as closing the game
   // does; an unreachable display is no answer.

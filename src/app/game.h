@@ -1,6 +1,8 @@
 // Start-up and the main loop.
 #pragma once
 
+#include <string>
+
 #include "app/command_line.h"
 #include "world/game_setup.h"
 
@@ -14,6 +16,9 @@ int read_edition();
 int start_up(const LaunchOptions& options = {});
 // The program: start-up, then the main loop for ever; 1 when start-up fails.
 int run_game(const LaunchOptions& options = {});
+// The language of the texts: `asked` (--lang) for this run, else the one saved in
+// save\settings.ini, else the system's. Reads the settings file.
+void choose_language(const std::string& asked);
 // Plugs the ship, shots, bullets, effects, items, enemies and stage drawing into the stage loop.
 void install_game_hooks();
 // The start-up of a headless tool or test over a game folder: no question, window or sound

@@ -13,7 +13,8 @@ enum ConfigItem : int {
   OPT_SCORE_TABLE = 8, CONFIG_CONDITIONS = 9, OPT_STAGE_SELECT = 10,
   CONFIG_CG_PASSWORD = 11, CONFIG_SOUND_MODE = 12, CONFIG_KEY_CONFIG = 16, CONFIG_WINDOW = 17,
   CONFIG_FULL_SCREEN = 18, CONFIG_DEFAULTS = 19, CONFIG_GAME_DATA_RESET = 20, CONFIG_BACK = 21,
-  CONFIG_ITEM_IDS = 22,
+  CONFIG_OPTIONS = 22,  // the options page (settings.ini), below every other line
+  CONFIG_ITEM_IDS = 23,
 };
 
 constexpr int ALWAYS_LISTED = -1;
@@ -59,6 +60,7 @@ inline constexpr ConfigItemRow CONFIG_ITEMS[] = {
     {CONFIG_DEFAULTS, "ｺﾝﾌｨｸﾞｼｮｷｾｯﾃｲ", NO_OPTION, ALWAYS_LISTED, 0, KEPT_ON_RESET, "コンフィグをデフォルト状態に戻します"},
     {CONFIG_GAME_DATA_RESET, "ｹﾞｰﾑﾃﾞｰﾀﾘｾｯﾄ", NO_OPTION, ALWAYS_LISTED, 0, KEPT_ON_RESET, "プレイ時間やおまけ要素をリセットします"},
     {CONFIG_BACK, "ﾓﾄﾞﾙ", NO_OPTION, ALWAYS_LISTED, 0, KEPT_ON_RESET, "タイトル画面に戻ります"},
+    {CONFIG_OPTIONS, "ｵﾌﾟｼｮﾝ", NO_OPTION, ALWAYS_LISTED, 0, KEPT_ON_RESET, "言語などの設定を行います"},
 };
 
 // The row of an identifier, or nullptr (13..15 and anything out of range do not exist).

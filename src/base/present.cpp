@@ -180,9 +180,24 @@ void draw_wrapped_text(int x, int y, int width, const char* text) {
       p += p[1] ? 2 : 1;  // "#" and the byte after it are dropped
       continue;
     }
-    // A two-byte character is never cut in half at the line's end.
+    // A two-byte character is never cut in half at the line's end, and a word of Latin
+    // letters moves to the next line whole when the line has a blank to break at.
     int n = (sjis_lead_byte(*p) && p[1]) ? 2 : 1;
-    if ((int)line.size() + n > line_limit) flush();
+    if ((int)line.size() + n > line_limit) {
+      const size_t blank = line.rfind(' ');
+      if (n == 1 && *p != ' ' && blank != std::string::npos && blank > 0 && line.back() != ' ') {
+        std::string rest = line.substr(blank + 1);
+        line.resize(blank);
+        flush();
+        line = rest;
+      } else {
+        flush();
+        if (*p == ' ') {  // a blank that ends a line does not start the next
+          ++p;
+          continue;
+        }
+      }
+    }
     line.append((const char*)p, n);
     p += n;
   }

@@ -210,8 +210,10 @@ void draw_messages() {
     DrawSpriteRotated(sx, sy + 56, scale, turn, picture(1, 0), 1, 0);
     SetBlendMode(BLEND_ALPHA, m.alpha);
     const unsigned white = MakeColor(255, 255, 255), edge = MakeColor(0, 0, 0);
+    const char* rows[4];
+    shown_dialogue_rows(m.lines, rows);
     for (int r = 0; r < 4; ++r)
-      if (m.lines[r] && m.lines[r][0]) DrawSystemText(m.x / PX + 136, sy + 8 + 24 * r, sjis_literal(m.lines[r]), white, edge);
+      if (rows[r]) DrawSystemText(m.x / PX + 136, sy + 8 + 24 * r, rows[r], white, edge);
     DrawSpriteRotated(sx, sy + 56, scale, turn, picture(1, 1), 1, 0);
     DrawSpriteRotated(m.x / PX - 128 * m.face_side + 320, sy + 120 * m.face_side + 56, scale, turn,
                       picture(m.face_set, m.face_frame), 1, m.mirror);

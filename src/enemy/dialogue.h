@@ -23,6 +23,9 @@ struct DialogueLine {
 };
 // Line `line` of `character`; nullptr for a character or line without text.
 const DialogueLine* dialogue_line(int character, int line);
+// A panel's rows as drawn: Shift-JIS in the player's language (a translation is the whole
+// panel, its rows separated by line ends, context "dialogue"); nullptr for an empty row.
+void shown_dialogue_rows(const char* const rows[4], const char* out[4]);
 // The line numbers bosses ask for, in order.
 extern const int dialogue_line_numbers[53];
 

@@ -7,6 +7,12 @@
 #include "enemy/dialogue.h"
 
 #include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/catalogue.h"
+#include "platform/sjis.h"
 
 namespace q4 {
 
@@ -144,6 +150,29 @@ const int dialogue_line_numbers[53] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  1
                                        17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31,
                                        32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
                                        46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
+
+void shown_dialogue_rows(const char* const rows[4], const char* out[4]) {
+  std::string joined;
+  for (int r = 0; r < 4; ++r) {
+    out[r] = rows[r] && rows[r][0] ? sjis_literal(rows[r]) : nullptr;
+    if (rows[r] && rows[r][0]) joined += (joined.empty() ? "" : "\n") + std::string(rows[r]);
+  }
+  const std::string* t = find_translation("dialogue", joined);
+  if (!t) return;
+  // Each translated panel is split and converted once, for the program's life.
+  static std::map<std::string, std::vector<std::string>> shown;
+  auto& split = shown[*t];
+  if (split.empty()) {
+    size_t at = 0;
+    while (split.size() < 4) {
+      const size_t end = t->find('\n', at);
+      split.push_back(utf8_to_sjis(t->substr(at, end == std::string::npos ? std::string::npos : end - at)));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+  for (int r = 0; r < 4; ++r) out[r] = r < (int)split.size() && !split[r].empty() ? split[r].c_str() : nullptr;
+}
 
 const DialogueLine* dialogue_line(int character, int line) {
   if (character == 0) return find(reina_lines, line);

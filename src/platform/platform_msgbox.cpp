@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_video.h"
@@ -109,8 +110,11 @@ int run_box(const std::string& text, const std::string& title, bool yes_no) {
 
   std::vector<Button> buttons;
   if (yes_no) {
-    buttons.push_back({"はい", 1, {}});
-    buttons.push_back({"いいえ", 0, {}});
+    // The box's own words are UTF-8 already: the catalogue's answer is used as it is.
+    const std::string* yes = find_translation(nullptr, "はい");
+    const std::string* no = find_translation(nullptr, "いいえ");
+    buttons.push_back({yes ? yes->c_str() : "はい", 1, {}});
+    buttons.push_back({no ? no->c_str() : "いいえ", 0, {}});
   } else {
     buttons.push_back({"OK", 1, {}});
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_raster.h"
@@ -231,7 +232,7 @@ bool file_has_alpha(SDL_Surface* loaded) {
 
 // Loads a BMP into a new image slot; -1 when the file is missing or unreadable.
 int load_image(const char* file) {
-  SDL_Surface* loaded = SDL_LoadBMP(resolve(file).c_str());
+  SDL_Surface* loaded = SDL_LoadBMP(resolve(localized_file(file).c_str()).c_str());
   if (!loaded) return -1;
   bool alpha = file_has_alpha(loaded);
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

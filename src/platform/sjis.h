@@ -12,8 +12,10 @@ inline bool sjis_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) ||
 
 }  // namespace q4
 
-// Game texts written in UTF-8 in the sources, as Shift-JIS bytes.
-#define SJ(utf8_literal) (::q4::sjis_literal(utf8_literal))
+// Game texts written in UTF-8 in the sources, as Shift-JIS bytes in the player's language
+// (catalogue.h: the Japanese of the sources, or its translation).
+#define SJ(utf8_literal) (::q4::game_text(nullptr, utf8_literal))
 namespace q4 {
 const char* sjis_literal(const char* utf8);  // converted once, kept for the program's life
+const char* game_text(const char* context, const char* utf8_literal);
 }

@@ -4,6 +4,7 @@
 #include "base/mathutil.h"
 #include "base/options.h"
 #include "base/present.h"
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "player/effects.h"
@@ -123,7 +124,7 @@ void draw_right_panel() {
 }
 
 const char* difficulty_label() {
-  if (score_attack_stage != 0) return SJ("ｽｺｱｱﾀｯｸ");
+  if (score_attack_stage != 0) return TR("panel", "ｽｺｱｱﾀｯｸ");  // its own word: the box is narrow
   switch (GameStats[DIFFICULTY]) {
     case 0: return SJ("ｶﾝﾀﾝ");
     case 2: return SJ("ﾑｽﾞｶｼｲ");

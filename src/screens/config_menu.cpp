@@ -12,6 +12,7 @@
 #include "platform/sjis.h"
 #include "records/save_files.h"
 #include "screens/key_config.h"
+#include "screens/options_menu.h"
 #include "screens/sound_mode.h"
 #include "world/assets.h"
 #include "world/stage_loop.h"
@@ -183,6 +184,7 @@ struct ConfigScreen {
       case CONFIG_CG_PASSWORD: show_cg_password(m); back_from_sub_screen(); break;
       case CONFIG_SOUND_MODE: sound_mode_menu(m); back_from_sub_screen(); break;
       case CONFIG_KEY_CONFIG: key_config_menu(m); back_from_sub_screen(); break;
+      case CONFIG_OPTIONS: options_menu(m); back_from_sub_screen(); break;
       case CONFIG_WINDOW:
       case CONFIG_FULL_SCREEN:
         change_screen_mode(id == CONFIG_WINDOW ? 1 : 0);
@@ -224,6 +226,7 @@ struct ConfigScreen {
           menu_play(m.sound_decide);
           const bool opens = id == CONFIG_CONDITIONS || id == CONFIG_CG_PASSWORD ||
                              id == CONFIG_SOUND_MODE || id == CONFIG_KEY_CONFIG ||
+                             id == CONFIG_OPTIONS ||
                              id == CONFIG_WINDOW || id == CONFIG_FULL_SCREEN ||
                              id == CONFIG_DEFAULTS || id == CONFIG_GAME_DATA_RESET;
           leave = decide(id);

@@ -4,6 +4,7 @@
 #include "base/options.h"
 #include "base/present.h"
 #include "base/sound.h"
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "player/scoring.h"
@@ -33,7 +34,9 @@ void draw_backdrop(int image) {
 void draw_tally(const ClearBonus& bonus) {
   draw_backdrop(common_images.card);
   // A score attack plays one stage as row 1 of the score table; the card names the stage flown.
-  draw_number(152, 0, score_attack_stage != 0 ? stage_id : GameStats[STAGE_INDEX], 2, 2);
+  // Other languages name the stage before its number: "STAGE 2 CLEAR!!".
+  const int number_x = text_language() == NATIVE_LANGUAGE ? 152 : 152 + 4 * 24;
+  draw_number(number_x, 0, score_attack_stage != 0 ? stage_id : GameStats[STAGE_INDEX], 2, 2);
   draw_text(152, 0, SJ("    ﾒﾝ ｸﾘｱ!!"), 2);
 
   // The life count is read now, so a life the bonus itself gave already shows.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "base/present.h"
 #include "base/sound.h"
@@ -74,6 +75,8 @@ const char* story_scene_file(int scene) {
 void run_story_scene(int scene) {
   std::vector<uint8_t> bytes;
   if (!read_script(story_scene_file(scene), bytes)) return;
+  if (text_language() != NATIVE_LANGUAGE)
+    bytes = translate_story_script(bytes, [](const std::string& page) { return find_translation("story", page); });
   const std::vector<std::string> lines = read_story_lines(bytes.data(), bytes.size());
   const std::vector<StoryPicture> pictures = story_pictures(lines);
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/sjis.h"
+
 namespace q4 {
 
 namespace {
@@ -132,6 +134,60 @@ std::vector<StoryPicture> story_pictures(const std::vector<std::string>& lines) 
     out.push_back(p);
   }
   return out;
+}
+
+std::vector<uint8_t> translate_story_script(
+    const std::vector<uint8_t>& script,
+    const std::function<const std::string*(const std::string& utf8_page)>& translate) {
+  std::vector<std::string> lines;
+  {
+    std::string line;
+    for (uint8_t b : script) {
+      if (b == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else if (b != '\r') {
+        line += (char)b;
+      }
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  std::string out;
+  std::vector<std::string> page;  // Shift-JIS lines of the page being read
+  auto flush = [&] {
+    if (page.empty()) return;
+    std::string utf8;
+    for (size_t i = 0; i < page.size(); ++i) utf8 += (i ? "\n" : "") + sjis_to_utf8(page[i]);
+    const std::string* t = translate(utf8);
+    if (t) {
+      // The reader takes a line two bytes at a time, as full-width text is: a line of
+      // single-byte letters is made even with a trailing blank so its line end stays whole.
+      size_t at = 0;
+      for (;;) {
+        const size_t end = t->find('\n', at);
+        std::string line = utf8_to_sjis(t->substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (line.size() % 2) line += ' ';
+        out += line + "\r\n";
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+    } else {
+      for (const std::string& l : page) out += l + "\r\n";
+    }
+    page.clear();
+  };
+  for (const std::string& l : lines) {
+    if (!l.empty() && l[0] == '#') {
+      flush();
+      out += l + "\r\n";
+    } else if (!l.empty() || !page.empty()) {
+      page.push_back(l);
+    } else {
+      out += "\r\n";
+    }
+  }
+  flush();
+  return std::vector<uint8_t>(out.begin(), out.end());
 }
 
 StoryPage collect_story_page(const std::vector<std::string>& lines, int start, int& first,

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ StoryLine classify_story_line(const std::string& line);
 // closing mark may hang at the end of a full line; a command line is one display line;
 // reading stops after "#e", 256 source lines, 256 display lines or the end of the bytes.
 std::vector<std::string> read_story_lines(const uint8_t* bytes, size_t size);
+
+// The script with every page of text (the text lines between two command lines) replaced by
+// `translate`'s answer for it, when it has one: both are UTF-8 with the page's lines joined by
+// line ends, the script Shift-JIS in and out. Command lines stay as they are.
+std::vector<uint8_t> translate_story_script(
+    const std::vector<uint8_t>& script,
+    const std::function<const std::string*(const std::string& utf8_page)>& translate);
 
 // The six marks that may hang past a full line: ！「」。、…
 bool story_hanging_mark(uint8_t lead, uint8_t trail);

@@ -4,6 +4,7 @@
 #include "base/mathutil.h"
 #include "base/present.h"
 #include "base/sound.h"
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "world/assets.h"
@@ -28,8 +29,13 @@ void show_title_card() {
     DrawSpriteRotated(320, 240, 1.0, 0.0, common_images.card, 1, 0);
     DrawSpriteRotated(60, 240, 1.0, 0.0, side_panels.panels[0], 1, 0);
     DrawSpriteRotated(580, 240, 1.0, 0.0, side_panels.panels[1], 1, 0);
-    draw_number(224, 128, stage_id, 2, 2);
-    draw_text(302, 128, SJ("ﾒﾝ"), 2);
+    if (text_language() == NATIVE_LANGUAGE) {
+      draw_number(224, 128, stage_id, 2, 2);
+      draw_text(302, 128, SJ("ﾒﾝ"), 2);
+    } else {  // "STAGE 2": the word before the number
+      draw_text(236, 128, SJ("ﾒﾝ"), 2);
+      draw_number(332, 128, stage_id, 2, 2);
+    }
     present_frame();
   }
 }

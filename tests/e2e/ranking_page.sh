@@ -63,9 +63,13 @@ echo "forged: $(tr '\n' ' ' <"$WORK/forged.txt")"
 
 SHOTS=${SHOT_DIR:-$WORK}
 mkdir -p "$SHOTS"
+# A Japanese reader's browser unless told otherwise (the page follows Accept-Language).
 browse() {
+  local lang=ja
+  case "${1:-}" in --accept-lang=*) lang=${1#--accept-lang=}; shift ;; esac
   timeout 60 "$BROWSER" --headless=new --no-sandbox --disable-gpu --disable-dev-shm-usage \
-    --no-first-run --hide-scrollbars --user-data-dir="$WORK/profile" "$@" 2>>"$WORK/browser.log"
+    --no-first-run --hide-scrollbars --user-data-dir="$WORK/profile-$lang" --lang="$lang" \
+    --accept-lang="$lang" "$@" 2>>"$WORK/browser.log"
 }
 browse --dump-dom "$URL" >"$WORK/dom.html" || fail "chromium could not load the page"
 browse --window-size=1200,1500 --screenshot="$SHOTS/ranking_page_desktop.png" "$URL" >/dev/null ||
@@ -85,4 +89,19 @@ grep -q 'href="/replay/1.dat"' "$WORK/dom.html" || fail "the replay is not offer
 grep -q '&lt;B&gt;' "$WORK/dom.html" || fail "the name <B> is not shown as text"
 grep -qi '<b>' "$WORK/dom.html" && fail "a name became markup"
 [ -s "$SHOTS/ranking_page_desktop.png" ] && [ -s "$SHOTS/ranking_page_phone.png" ] || fail "empty screenshots"
+
+# An English reader's browser gets the English page, with the same rows and a link back; the
+# link's ?lang=ja gives the Japanese page whatever the browser asks for.
+browse --accept-lang=en-US --dump-dom "$URL" >"$WORK/dom_en.html" || fail "chromium could not load the English page"
+browse --accept-lang=en-US --window-size=1200,1500 --screenshot="$SHOTS/ranking_page_english.png" "$URL" >/dev/null ||
+  fail "no English screenshot"
+grep -q '<html lang="en"' "$WORK/dom_en.html" || fail "an English browser did not get the English page"
+grep -q '<h1>Net Ranking</h1>' "$WORK/dom_en.html" || fail "the English page has no English heading"
+row=$(grep -o ">HOLVEN<.\{0,600\}" "$WORK/dom_en.html" | head -1)
+echo "$row" | grep -q ">$grouped<" || fail "HOLVEN's score is not in its English row: $row"
+echo "$row" | sed 's#</tr>.*##' | grep -q "Verified" || fail "HOLVEN's English row has no verified mark: $row"
+grep -q 'href="/?lang=ja"' "$WORK/dom_en.html" || fail "the English page has no link to the Japanese one"
+grep -q 'href="/?lang=en"' "$WORK/dom.html" || fail "the Japanese page has no link to the English one"
+browse --accept-lang=en-US --dump-dom "${URL}?lang=ja" >"$WORK/dom_ja.html" || fail "chromium could not follow the link"
+grep -q '<html lang="ja"' "$WORK/dom_ja.html" || fail "?lang=ja did not give the Japanese page"
 echo "page checked in Chromium; screenshots in $SHOTS"

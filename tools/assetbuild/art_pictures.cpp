@@ -278,6 +278,9 @@ void clear_bg(const GeneratorCell& c) {
 }
 
 const char* kPilotNames[6] = {"ﾚｲﾅ", "ｶｲﾄ", "ﾋｽｲ", "ｿｳﾏ", "ﾉｱ", "ﾕｷﾅ"};
+const char* kPilotNamesEn[6] = {"Reina", "Kaito", "Hisui", "Soma", "Noa", "Yukina"};
+// english=1: the picture's words in English (the lang\en copies of the sheets).
+bool english_picture(const GeneratorCell& c) { return c.params.number("english", 0) != 0; }
 const char* kPilotHue[6] = {"#d8283c", "#2f6fe0", "#23b57a", "#e08a1e", "#8a4ee0", "#58c8e8"};
 
 // data\sentaku_0N.bmp: the pilot in a framed bust portrait with the name plate.
@@ -321,13 +324,21 @@ void portrait(const GeneratorCell& c) {
   set(cr, hue);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  PixelText t = pixel_text(c.ctx, kPilotNames[who]);
+  PixelText t = pixel_text(c.ctx, (english_picture(c) ? kPilotNamesEn : kPilotNames)[who]);
   draw_pixel_text(cr, t, (W - t.width) / 2, H - 54, 1.0, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.2, true);
 }
 
 // up_data01\syoukai.bmp strips: the pilot's ship, name and a line about the ship.
 void intro(const GeneratorCell& c) {
-  static const char* lines[6][2] = {
+  static const char* lines_en[6][2] = {
+      {"Fast interceptor / spread shot", "Charge: plasma bursts"},
+      {"Forward-swept / bank to aim", "Charge: lightning beam"},
+      {"Needle ship / spinning shot", "Charge: scatters petals"},
+      {"Heavy armour / flamethrower", "Charge: piercing shockwave"},
+      {"Delta wing / focused power", "Charge: bursting shell"},
+      {"Crescent wing / six-shot burst", "Always gains medals"},
+  };
+  static const char* lines_ja[6][2] = {
       {"高速迎撃機 / 拡散ショット", "チャージで連続プラズマ弾"},
       {"前進翼機 / 傾けて撃ち分け", "チャージで電撃ビーム"},
       {"ニードル機 / 回転ショット", "チャージで花弁弾をばらまく"},
@@ -352,10 +363,14 @@ void intro(const GeneratorCell& c) {
   cairo_stroke(cr);
   glow(cr, 44, H / 2, 34, with_alpha(hue, 0.4));
   draw_pilot_ship(cr, who, 44, H / 2, who == 3 ? 0.7 : 0.95, 0);
-  PixelText t = pixel_text(c.ctx, kPilotNames[who]);
+  const bool english = english_picture(c);
+  PixelText t = pixel_text(c.ctx, (english ? kPilotNamesEn : kPilotNames)[who]);
   draw_pixel_text(cr, t, 88, 8, 0.75, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.0, true);
-  draw_text(c.ctx, cr, lines[who][0], 150, 32, 15, {1, 1, 1, 1}, kInk, 1.6);
-  draw_text(c.ctx, cr, lines[who][1], 150, 60, 15, lighter(hue, 0.55), kInk, 1.6);
+  const char* const* lines = english ? lines_en[who] : lines_ja[who];
+  // The Latin names are wider than the kana ones: their lines go below the name.
+  const double first = english ? 48 : 32, second = english ? 68 : 60;
+  draw_text(c.ctx, cr, lines[0], 150, first, 15, {1, 1, 1, 1}, kInk, 1.6);
+  draw_text(c.ctx, cr, lines[1], 150, second, 15, lighter(hue, 0.55), kInk, 1.6);
 }
 
 // up_data01\nanido.bmp cells: one plate per difficulty, a card 176 px wide in the middle of
@@ -366,8 +381,12 @@ void intro(const GeneratorCell& c) {
 void difficulty(const GeneratorCell& c) {
   static const char* words[4] = {"EASY", "NORMAL", "HARD", "SCORE ATTACK"};
   static const char* kana[4] = {"ｶﾝﾀﾝ", "ﾌﾂｳ", "ﾑｽﾞｶｼｲ", "ｽｺｱｱﾀｯｸ"};
-  static const char* notes[4] = {"弾は少なめ。はじめての方に", "標準の難しさ", "弾幕が激しくなります",
-                                 "一つの面でスコアを競う"};
+  static const char* notes_ja[4] = {"弾は少なめ。はじめての方に", "標準の難しさ", "弾幕が激しくなります",
+                                    "一つの面でスコアを競う"};
+  static const char* notes_en[4] = {"Fewer bullets. For first flights", "The standard challenge",
+                                    "Fiercer bullet patterns", "Best score on one stage"};
+  const bool english = english_picture(c);
+  const char* const* notes = english ? notes_en : notes_ja;
   static const char* hues[4] = {"#30c070", "#3080f0", "#e03040", "#e0a020"};
   cairo_t* cr = c.cr;
   const int id = c.frame % 4;
@@ -390,7 +409,7 @@ void difficulty(const GeneratorCell& c) {
   draw_pixel_text(cr, w, (W - w.width * px) / 2, y0 + 8, px, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
                   1.3, true);
   const double below = y0 + 8 + w.height * px + 3;
-  PixelText k = pixel_text(c.ctx, kana[id]);
+  PixelText k = pixel_text(c.ctx, english ? " " : kana[id]);  // the line kept, empty
   draw_pixel_text(cr, k, (W - k.width * 0.6) / 2, below, 0.6, {1, 1, 1, 1}, lighter(hue, 0.5), kInk,
                   1.0, false);
   if (id < 3) {  // danger pips, one to three
@@ -407,8 +426,10 @@ void difficulty(const GeneratorCell& c) {
   draw_text(c.ctx, cr, notes[id], (W - nw) / 2, y0 + ch - 10, size, {1, 1, 1, 1}, kInk, 1.4);
 }
 
-// data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic.
+// data\manual.bmp: controls and rules in Japanese, lettered with VL Gothic; english=1 draws
+// the English page (data\lang\en\manual.bmp).
 void manual(const GeneratorCell& c) {
+  const bool english = c.params.number("english", 0) != 0;
   cairo_t* cr = c.cr;
   const double W = c.width;
   space(c, 0.6, 0.7, 41, 0.35);
@@ -421,7 +442,7 @@ void manual(const GeneratorCell& c) {
     const char* key;
     const char* what;
   };
-  const Row controls[] = {
+  const Row controls_ja[] = {
       {"方向キー", "自機の移動"},
       {"Z", "ショット（押し続けるとチャージショット）"},
       {"X", "ボム（画面の敵弾を消し、しばらく無敵）"},
@@ -429,6 +450,15 @@ void manual(const GeneratorCell& c) {
       {"Enter", "ポーズ　　Space：タイトルへ戻る"},
       {"Esc", "ゲーム終了"},
   };
+  const Row controls_en[] = {
+      {"Arrows", "Move your ship"},
+      {"Z", "Shot (hold it to charge a shot)"},
+      {"X", "Bomb (clears enemy bullets, brief invincibility)"},
+      {"C", "Rapid fire (keeps firing without charging)"},
+      {"Enter", "Pause        Space: back to the title"},
+      {"Esc", "Quit the game"},
+  };
+  const Row* controls = english ? controls_en : controls_ja;
   double y = 78;
   auto section = [&](const char* title) {
     rounded_rect(cr, 24, y - 18, W - 48, 24, 6);
@@ -437,8 +467,9 @@ void manual(const GeneratorCell& c) {
     draw_text(c.ctx, cr, title, 36, y, 17, hex("#ffe080"), kInk, 1.8);
     y += 28;
   };
-  section("操作");
-  for (const Row& r : controls) {
+  section(english ? "Controls" : "操作");
+  for (int k = 0; k < 6; ++k) {
+    const Row& r = controls[k];
     rounded_rect(cr, 40, y - 15, 96, 20, 4);
     set(cr, {0.1, 0.15, 0.3, 0.9});
     cairo_fill_preserve(cr);
@@ -451,8 +482,16 @@ void manual(const GeneratorCell& c) {
     y += 24;
   }
   y += 10;
-  section("ルール");
-  const char* rules[] = {
+  section(english ? "Rules" : "ルール");
+  const char* rules_en[] = {
+      "- Graze: skim enemy bullets to fill the graze and bomb gauges.",
+      "- Chain: destroyed enemies turn nearby bullets into gold; keep it going.",
+      "- Gold = 100 + chain + graze gauge: chain while grazing for big scores.",
+      "- Medals: each doubles the next (up to 12800); miss one and it resets.",
+      "- Bomb gauge: crystals and grazing fill it for +1 bomb; full stock: bonus.",
+      "- OP are options (up to 4). Beat each stage's last boss. Reach stage 6!",
+  };
+  const char* rules_ja[] = {
       "・グレイズ：敵弾をかすめるとグレイズゲージとボムゲージがたまります。",
       "・誘爆（ユウバク）：敵を倒すと周りの敵弾が金塊に変わり、続けるほど連鎖数が伸びます。",
       "・金塊の得点＝１００＋連鎖数＋グレイズゲージ。かすめながら連鎖させるほど高得点。",
@@ -460,11 +499,12 @@ void manual(const GeneratorCell& c) {
       "・ボムゲージ：青い結晶とグレイズで満タンになるとボム＋１。ストック満タンならボーナス。",
       "・OPはオプション（最大４機）。各面の最後のボスを倒すと面クリア。全６面を目指せ！",
   };
-  for (const char* r : rules) {
+  for (const char* r : english ? rules_en : rules_ja) {
     draw_text(c.ctx, cr, r, 36, y, 13.5, {0.92, 0.96, 1, 1}, kInk, 1.4);
     y += 24;
   }
-  draw_text(c.ctx, cr, "何かボタンを押すと次のページへ", W / 2 - 100, c.height - 14, 13, hex("#a0c8ff"), kInk, 1.3);
+  draw_text(c.ctx, cr, english ? "Press any button for the next page" : "何かボタンを押すと次のページへ",
+            W / 2 - 100, c.height - 14, 13, hex("#a0c8ff"), kInk, 1.3);
 }
 
 }  // namespace

@@ -510,9 +510,20 @@ void cg_reward(const GeneratorCell& c) {
     normal_reward(c, stage);
 }
 
-// data\manual_02.bmp: the six pilots, their machines and what each one does best.
+// data\manual_02.bmp: the six pilots, their machines and what each one does best; english=1
+// draws the English page (data\lang\en\manual_02.bmp).
 void manual_pilots(const GeneratorCell& c) {
-  static const char* lines[6][2] = {
+  const bool english = c.params.number("english", 0) != 0;
+  static const char* lines_en[6][2] = {
+      {"Fast interceptor / spread shot", "Charge: plasma bursts. 5 bombs"},
+      {"Forward-swept / bank to aim", "Charge: lightning beam. Fastest"},
+      {"Needle ship / spinning shot", "Charge: scatters petals. 4 bombs"},
+      {"Heavy armour / flamethrower", "Charge: piercing shockwave. 3 bombs"},
+      {"Delta wing / focused power", "Charge: bursting shell. 2 bombs"},
+      {"Crescent wing / six-shot burst", "No bombs, always medals; half score"},
+  };
+  static const char* kNameEn[6] = {"Reina", "Kaito", "Hisui", "Soma", "Noa", "Yukina"};
+  static const char* lines_ja[6][2] = {
       {"高速迎撃機 / 拡散ショット", "チャージで連続プラズマ弾。ボム５"},
       {"前進翼機 / 傾けて撃ち分け", "チャージで電撃ビーム。最速の機体"},
       {"ニードル機 / 回転ショット", "チャージで花弁弾をばらまく。ボム４"},
@@ -554,14 +565,18 @@ void manual_pilots(const GeneratorCell& c) {
     cairo_stroke(cr);
     glow(cr, x + 252, y + 44, 30, with_alpha(hue, 0.35));
     draw_pilot_ship(cr, k, x + 252, y + 44, k == 3 ? 0.5 : 0.8, 0);
-    PixelText t = pixel_text(c.ctx, kName[k]);
+    PixelText t = pixel_text(c.ctx, english ? kNameEn[k] : kName[k]);
     draw_pixel_text(cr, t, x + 92, y + 14, 0.85, {1, 1, 1, 1}, lighter(hue, 0.4), kInk, 1.0, true);
-    draw_text(c.ctx, cr, lines[k][0], x + 12, y + 92, 13, {1, 1, 1, 1}, kInk, 1.4);
-    draw_text(c.ctx, cr, lines[k][1], x + 12, y + 108, 13, lighter(hue, 0.6), kInk, 1.4);
+    const char* const* lines = english ? lines_en[k] : lines_ja[k];
+    draw_text(c.ctx, cr, lines[0], x + 12, y + 92, 13, {1, 1, 1, 1}, kInk, 1.4);
+    draw_text(c.ctx, cr, lines[1], x + 12, y + 108, 13, lighter(hue, 0.6), kInk, 1.4);
   }
-  draw_text(c.ctx, cr, "ヒスイ・ソウマ・ノア・ユキナはプレイを重ねると選べるようになります", 44, 452, 13,
-            hex("#a0c8ff"), kInk, 1.3);
-  draw_text(c.ctx, cr, "何かボタンを押すとタイトルに戻ります", 200, 472, 12, hex("#a0c8ff"), kInk, 1.2);
+  draw_text(c.ctx, cr,
+            english ? "Hisui, Soma, Noa and Yukina join as you keep playing"
+                    : "ヒスイ・ソウマ・ノア・ユキナはプレイを重ねると選べるようになります",
+            44, 452, 13, hex("#a0c8ff"), kInk, 1.3);
+  draw_text(c.ctx, cr, english ? "Press any button to return to the title" : "何かボタンを押すとタイトルに戻ります",
+            200, 472, 12, hex("#a0c8ff"), kInk, 1.2);
 }
 
 }  // namespace

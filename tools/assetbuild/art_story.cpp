@@ -747,8 +747,30 @@ void draw_credit(const GeneratorCell& c, const Credit& k, Col hue) {
 }
 
 // data\end_staff_1.bmp: left half 16 strips (names 0..6, headings 7..13, closing 14, 15),
-// right half 12 scrolling credits (the cast, then the licences).
+// right half 12 scrolling credits (the cast, then the licences); english=1 draws the English
+// strips (data\lang\en\end_staff_1.bmp).
 void credit_strip(const GeneratorCell& c) {
+  static const Credit left_en[7] = {
+      {nullptr, {"Quorvan4 team", "Game design, programming, scenario", nullptr}},
+      {nullptr, {"quorvan4-assets / quorvan4-sound", "Our own tools for art, music and stages", nullptr}},
+      {nullptr, {nullptr}},
+      {nullptr, {"Ogg Vorbis", "Xiph.Org Foundation", nullptr}},
+      {nullptr, {"Shinonome fonts", "Yasuyuki Furukawa / /efont/ Project", nullptr}},
+      {nullptr, {"VL Gothic", "Daisuke Suzuki / Project Vine / M+ FONTS", nullptr}},
+      {nullptr, {"AND YOU", "who played to the very end", nullptr}},
+  };
+  static const Credit right_en[9] = {
+      {"CAST", {nullptr}},
+      {nullptr, {"Reina", "Test pilot, 7th Test Range", nullptr}},
+      {nullptr, {"Kaito", "Former Black Wing pilot", nullptr}},
+      {nullptr, {"Mira", "Ace of the Black Wing Fleet", nullptr}},
+      {nullptr, {"Gard", "Black Wing vanguard commander", nullptr}},
+      {nullptr, {"Dr. Rou", "Chief engineer, Weather Tower No. 4", nullptr}},
+      {nullptr, {"Zenon", "Leader of the Black Wing Fleet", nullptr}},
+      {nullptr, {"The Commander", "Quorvan Air Defence HQ", nullptr}},
+      {nullptr, {"Shinonome fonts", "Public domain: the authors waive their rights", nullptr}},
+  };
+  const bool english = c.params.number("english", 0) != 0;
   static const Credit left[16] = {
       {nullptr, {"Quorvan４ team", "ゲームデザイン・プログラム・シナリオ", nullptr}},
       {nullptr, {"quorvan4-assets / quorvan4-sound", "絵・音楽・面を作る自作の生成ツール", nullptr}},
@@ -784,9 +806,9 @@ void credit_strip(const GeneratorCell& c) {
   const bool right_half = c.params.number("half", 0) != 0;
   const int i = c.frame;
   if (right_half) {
-    if (i < 12) draw_credit(c, right[i], hex("#58c8e8"));
+    if (i < 12) draw_credit(c, english && i < 9 ? right_en[i] : right[i], hex("#58c8e8"));
   } else if (i < 16) {
-    draw_credit(c, left[i], i >= 7 && i <= 13 ? hex("#ffb040") : hex("#4fb8ff"));
+    draw_credit(c, english && i < 7 ? left_en[i] : left[i], i >= 7 && i <= 13 ? hex("#ffb040") : hex("#4fb8ff"));
   }
 }
 

@@ -26,6 +26,7 @@
 
 #include "base/globals.h"
 #include "client_limits.h"
+#include "page_language.h"
 #include "ranking_page.h"
 #include "records/replay.h"
 #include "replay_check.h"
@@ -354,11 +355,16 @@ struct RankingServer::Impl {
       settings.verifying = owner->verifier_.running();
       settings.logo = web_logo_png_size > 0;
       settings.cpu_seconds = options.verify_cpu_seconds;
-      std::string page = render_page(owner->store_, settings);
+      const PageLanguage language =
+          page_language(MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "lang"),
+                        MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Accept-Language"));
+      std::string page = localize_page(render_page(owner->store_, settings), language);
       return answer(c, req, MHD_HTTP_OK, "served", page, "text/html; charset=utf-8",
                     {{"Content-Security-Policy",
                       "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
-                      "base-uri 'none'; form-action 'none'; frame-ancestors 'none'"}});
+                      "base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+                     {"Content-Language", page_language_code(language)},
+                     {"Vary", "Accept-Language"}});
     }
     if (r.path == "/logo.png" && web_logo_png_size > 0)
       return answer(c, req, MHD_HTTP_OK, "served",
