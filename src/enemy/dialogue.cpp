@@ -112,6 +112,9 @@ void panel_step(MessageRecord& m) {
   }
 }
 
+// Texts drawn over the panels (one place, for translation).
+constexpr const char* DIALOGUE_WAITING_MARK = "▼";
+
 int picture(int set, int frame) {
   const int i = set * PICTURE_FRAMES + frame;
   return i >= 0 && i < PICTURE_SETS * PICTURE_FRAMES ? picture_table[i] : 0;
@@ -196,6 +199,13 @@ void update_messages() {
   }
 }
 
+bool panel_shows_words(const MessageRecord& m) {
+  if (m.step == 2) return true;  // at rest
+  const int turn = m.spin & 1023;
+  const bool square = turn <= 16 || turn >= 1024 - 16;  // within about 6 degrees
+  return m.scale >= 60000 && square;
+}
+
 void draw_messages() {
   for (const MessageRecord& m : message_pool) {
     if (!m.active) continue;
@@ -210,8 +220,14 @@ void draw_messages() {
     DrawSpriteRotated(sx, sy + 56, scale, turn, picture(1, 0), 1, 0);
     SetBlendMode(BLEND_ALPHA, m.alpha);
     const unsigned white = MakeColor(255, 255, 255), edge = MakeColor(0, 0, 0);
-    for (int r = 0; r < 4; ++r)
-      if (m.lines[r] && m.lines[r][0]) DrawSystemText(m.x / PX + 136, sy + 8 + 24 * r, sjis_literal(m.lines[r]), white, edge);
+    // System text neither turns nor shrinks: the rows are shown only while the panel stands
+    // nearly square and whole, so a panel spinning in or away takes its words with it.
+    if (panel_shows_words(m))
+      for (int r = 0; r < 4; ++r)
+        if (m.lines[r] && m.lines[r][0]) DrawSystemText(m.x / PX + 136, sy + 8 + 24 * r, sjis_literal(m.lines[r]), white, edge);
+    // The world waits on this panel: a mark at its lower right says a button goes on.
+    if (m.step == 2 && GameStats[PAUSED] != 0 && user_paused == 0 && replay_playback == 0)
+      DrawSystemText(sx + 168, sy + 84, SJ(DIALOGUE_WAITING_MARK), white, edge);
     DrawSpriteRotated(sx, sy + 56, scale, turn, picture(1, 1), 1, 0);
     DrawSpriteRotated(m.x / PX - 128 * m.face_side + 320, sy + 120 * m.face_side + 56, scale, turn,
                       picture(m.face_set, m.face_frame), 1, m.mirror);
