@@ -70,8 +70,8 @@ void install_game_hooks() {
   stage_clear_scenes.cg_reward = cg_viewer;
 }
 
-int start_up_headless(const char* game_folder, const char* save_folder) {
-  headless::enable(game_folder, false);
+int start_up_headless(const char* game_folder, const char* save_folder, bool render_pixels) {
+  headless::enable(game_folder, render_pixels);
   if (save_folder && SetSaveFolder(save_folder) != 0) return -1;
   if (InitPlatform() != 0) return -1;
   load_fonts();

@@ -15,6 +15,7 @@
 namespace q4 {
 
 void (*draw_messages_hook)() = nullptr;
+void (*draw_probe_hook)(int) = nullptr;
 
 namespace {
 
@@ -38,6 +39,9 @@ int recut(int& handle, int width, int height, int source) {
 
 int pool_end(const ObjectPool& p) { return p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS; }
 bool drawn(int state) { return state != STATE_FREE && state != STATE_HIDDEN; }
+void probe(int step) {
+  if (draw_probe_hook) draw_probe_hook(step);
+}
 
 void draw_object(ObjectPool& p, int s, int mirror) {
   DrawSpriteRotated(object_screen_x(p.x[s]), object_screen_y(p.y[s]), p.scale[s] / 65536.0,
@@ -286,12 +290,17 @@ void draw_stage() {
   SetBlendMode(BLEND_ALPHA, 255);
   draw_map_layer(2);
   draw_enemies(enemy_pool, 1);
+  probe(PROBE_BEFORE_EFFECTS);
   draw_effects(explosion_pool, 0);
+  probe(PROBE_AFTER_EFFECTS);
   draw_pool(item_pool);
   draw_pool(shot_pool);
   draw_pods_and_ship(player_pool);
+  probe(PROBE_BEFORE_TOP_EFFECTS);
   draw_effects(explosion_pool, 1);
+  probe(PROBE_BEFORE_BULLETS);
   draw_pool(bullet_pool);
+  probe(PROBE_AFTER_BULLETS);
   if (draw_messages_hook) draw_messages_hook();
 
   SetBlendMode(BLEND_ALPHA, 255);
