@@ -39,6 +39,13 @@ int recut(int& handle, int width, int height, int source) {
 
 int pool_end(const ObjectPool& p) { return p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS; }
 bool drawn(int state) { return state != STATE_FREE && state != STATE_HIDDEN; }
+// Words drawn over the field (kept together for translation): the mark of a playback with its
+// fast-forward key, and the pause.
+struct FieldWords {
+  const char *replay, *demo, *paused, *resume;
+};
+constexpr FieldWords FIELD_WORDS{"REPLAY  Q:ﾊﾔｵｸﾘ", "DEMO  Q:ﾊﾔｵｸﾘ", "PAUSE", "ENTER:ｻｲｶｲ"};
+
 void probe(int step) {
   if (draw_probe_hook) draw_probe_hook(step);
 }
@@ -311,9 +318,12 @@ void draw_stage() {
   if (config_options[OPT_SCORE_TABLE] != 0) draw_score_table();
   draw_number(0, 472, frame_timer.measured_fps + 1, 3, 3);
 
+  if (replay_playback) draw_text(128, 460, SJ(attract_demo ? FIELD_WORDS.demo : FIELD_WORDS.replay), 1);
   if (user_paused) {
     const unsigned dark = MakeColor(8, 8, 8);
     for (int j = 0; j < 240; ++j) DrawLineSegment(0, 2 * j, 640, 2 * j, dark, 1);
+    draw_text(260, 208, SJ(FIELD_WORDS.paused), 2);
+    draw_text(260, 248, SJ(FIELD_WORDS.resume), 1);
   }
   if (debug_mode && (ReadInputMask() & DEBUG_KEY_BIT)) draw_debug();
 }
