@@ -12,7 +12,7 @@
 // Prints one line per stage played:
 //   stage S frames F bullets B readable R crowded C sets <set:failed,...> hidden_mean M
 //   hidden_p99 P hidden_run_frames L
-// Bullets within 8 px of another (a crowd) are counted as crowded and not measured.
+// Bullets whose bodies overlap another's (a crowd) are counted as crowded and not measured.
 // and at the end the playback's verdict. --shots writes, per stage, the sampled frame with the
 // most unreadable bullets (PPM, unreadable bullets ringed in green).
 // Exit status: 0 played and verified, 1 the playback differs, 2 not played.
@@ -49,6 +49,10 @@ constexpr int W = 640, H = 480;
 constexpr int FIELD_X0 = 120, FIELD_X1 = 520;  // the play column between the side panels
 constexpr double GOAL_RATIO = 3.0;              // WCAG's least contrast for graphics
 constexpr double FOOTPRINT = 8.0;  // px around the hit point: the body and halo of most sets
+// Body radius of each bullet set, px (the table of tools/assetbuild/art_sprites.cpp): two
+// bullets whose bodies overlap form a crowd.
+constexpr double SET_RADIUS[16] = {5, 7, 6, 5, 5, 5, 11, 7, 6, 8, 4, 7, 7, 8, 8, 7};
+double body_radius(int set) { return set >= 0 && set < 16 ? SET_RADIUS[set] : FOOTPRINT; }
 constexpr double RING = 2.0;       // px: the halo's width, the finest feature the art promises
 constexpr int HIDDEN_STEP = 86;                 // a third of the channel range
 constexpr double HIDDEN_SHARE = 0.15;           // "much of the field" for the runs
@@ -139,12 +143,14 @@ void measure_bullets(StageFigures& st) {
   // Live bullets only: one still waiting at its gun or vanishing cannot hit the ship.
   std::vector<std::pair<int, int>> live;
   std::vector<int> slots;
+  std::vector<double> radius;
   for (int s = 0; s < n; ++s) {
     if (b.state[s] != STATE_ACTIVE) continue;
     const int x = object_screen_x(b.x[s]), y = object_screen_y(b.y[s]);
     if (x < FIELD_X0 || x >= FIELD_X1 || y < 0 || y >= H) continue;
     live.push_back({x, y});
     slots.push_back(s);
+    radius.push_back(body_radius(b.sprite[s]) * std::max(0.25, b.scale[s] / 65536.0));
   }
   for (size_t i = 0; i < live.size(); ++i) {
     const int s = slots[i];
@@ -154,7 +160,8 @@ void measure_bullets(StageFigures& st) {
     bool crowded = false;
     for (size_t j = 0; j < live.size() && !crowded; ++j) {
       const int dx = live[j].first - x, dy = live[j].second - y;
-      crowded = j != i && dx * dx + dy * dy < FOOTPRINT * FOOTPRINT;
+      const double reach = radius[i] + radius[j];
+      crowded = j != i && dx * dx + dy * dy < reach * reach;
     }
     if (crowded) {
       ++st.crowded;
