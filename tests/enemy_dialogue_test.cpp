@@ -120,6 +120,55 @@ TEST_F(DialogueTest, ThePauseEndsOnlyOnAPressAfterEveryButtonWasLetGo) {
   }
 }
 
+// The panel's rows are system text, which cannot turn or shrink: they show while the panel
+// rests, and leave with it on its first spinning frame. While the world waits on the panel, a
+// mark at its lower right says so.
+TEST_F(DialogueTest, APanelsWordsLeaveWithItAndAMarkShowsWhileTheWorldWaits) {
+  show_line(LINE_FROM_ABOVE, 4);
+  const MessageRecord& m = message_pool[0];
+  auto texts = [&]() {
+    headless::draw_log().clear();
+    headless::set_recording(true);
+    draw_messages();
+    headless::set_recording(false);
+    int rows = 0, marks = 0;
+    int mark_lines = 0;
+    for (const auto& r : headless::draw_log()) {
+      if (r.op == headless::DrawRecord::Text) ++rows;
+      if (r.op == headless::DrawRecord::Line) ++mark_lines;  // the mark is a small drawn triangle
+    }
+    marks = mark_lines > 0 ? 1 : 0;
+    return std::pair<int, int>{rows, marks};
+  };
+  auto upright_and_whole = [&]() {
+    const int turn = m.spin & 1023;
+    return m.scale >= 60000 && (turn <= 16 || turn >= 1008);
+  };
+  while (m.step < 2) {
+    if (texts().first > 0) EXPECT_TRUE(upright_and_whole()) << "words on a panel turning in";
+    update_messages();
+  }
+  update_messages();  // the first frame of the rest halts the world
+  ASSERT_EQ(GameStats[PAUSED], 1);
+  auto [rows, marks] = texts();
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(marks, 1);
+  GameStats[PAUSED] = 0;  // the player pressed a button
+  while (m.step == 2) {
+    EXPECT_EQ(texts().second, 0) << "no mark once the world runs";
+    update_messages();
+  }
+  int spinning_frames = 0;
+  for (int f = 0; f < 60 && m.active; ++f) {
+    if (!upright_and_whole()) {
+      ++spinning_frames;
+      EXPECT_EQ(texts().first, 0) << "leaving frame " << f;
+    }
+    update_messages();
+  }
+  EXPECT_GT(spinning_frames, 10);
+}
+
 TEST_F(DialogueTest, PlaybackPassesPanelsWithoutStopping) {
   replay_playback = 1;
   show_line(LINE_FROM_ABOVE, 4);

@@ -246,8 +246,33 @@ TEST_F(DrawStageTest, PassesInTheirFixedOrder) {
       "map0", "map1", "enemy1", "enemy0", "enemy3_red", "map2", "enemy2", "effect", "item",
       "shot", "pod", "ship", "barrier", "glyphs", "bullet", "messages", "panel_left",
       "panel_right", "heart", "bomb", "gauge_frame", "handle-1", "gauge_frame", "handle-1",
-      "glyphs", "medal_icon", "glyphs", "shade"};
+      "glyphs", "medal_icon", "glyphs", "shade", "glyphs"};
   EXPECT_EQ(r.tokens, expected);
+}
+
+// Drawing only: a paused game says so and how to go on, a playback says what it is and which
+// key fast-forwards it; a live game running shows neither.
+TEST_F(DrawStageTest, TheFieldSaysPausedAndMarksAPlayback) {
+  struct Case {
+    int paused, playback, demo;
+    std::vector<const char*> shown, hidden;
+  } cases[] = {
+      {0, 0, 0, {}, {"PAUSE", "REPLAY  Q:ﾊﾔｵｸﾘ", "DEMO  Q:ﾊﾔｵｸﾘ"}},
+      {1, 0, 0, {"PAUSE", "ENTER:ｻｲｶｲ"}, {"REPLAY  Q:ﾊﾔｵｸﾘ"}},
+      {0, 1, 0, {"REPLAY  Q:ﾊﾔｵｸﾘ"}, {"PAUSE", "DEMO  Q:ﾊﾔｵｸﾘ"}},
+      {0, 1, 1, {"DEMO  Q:ﾊﾔｵｸﾘ"}, {"REPLAY  Q:ﾊﾔｵｸﾘ"}},
+  };
+  for (const Case& c : cases) {
+    headless::draw_log().clear();
+    user_paused = c.paused;
+    replay_playback = c.playback;
+    attract_demo = c.demo;
+    draw_stage();
+    const Reading r = read_log();
+    for (const char* t : c.shown) EXPECT_NE(find_text(r, SJ(t)), nullptr) << t << " " << c.paused << c.playback << c.demo;
+    for (const char* t : c.hidden) EXPECT_EQ(find_text(r, SJ(t)), nullptr) << t << " " << c.paused << c.playback << c.demo;
+  }
+  user_paused = replay_playback = attract_demo = 0;
 }
 
 TEST_F(DrawStageTest, LeftPanelTextsAndScoreTable) {

@@ -256,13 +256,17 @@ TEST_F(EndScreensTest, TallyWithABombUsedHasNoNoBombLine) {
   EXPECT_EQ(number_at(frames[10], 134, 164, 21, 1), 30000);
 }
 
-TEST_F(EndScreensTest, AnExtraLifeFromTheBonusShowsAtOnceBesideTheOldProduct) {
+// The extra life the bonus gives is in the ship's count at once, but the tally's line shows
+// the lives its product counted, on every frame, so lives times 10000 stays true.
+TEST_F(EndScreensTest, AnExtraLifeFromTheBonusLeavesTheLivesLineAsCounted) {
   GameStats[EXTEND_PROGRESS] = 990000;
   play(Script().hold(Z, 100));
   stage_clear();
   EXPECT_EQ(player_pool.lives[0], 4);
-  EXPECT_EQ(number_at(frames[0], 134, 84, 5, 1), 4);
-  EXPECT_EQ(number_at(frames[0], 134, 84, 21, 1), 30000);
+  for (int frame : {0, 30, 60}) {
+    EXPECT_EQ(number_at(frames[frame], 134, 84, 5, 1), 3) << frame;
+    EXPECT_EQ(number_at(frames[frame], 134, 84, 21, 1), 30000) << frame;
+  }
 }
 
 TEST_F(EndScreensTest, TallyIgnoresTheShotKeyForSixtyFramesAndClosesAfter420) {

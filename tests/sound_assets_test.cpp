@@ -132,8 +132,11 @@ TEST_P(MusicTrackFile, IsStereoVorbisAt44100OfMusicLength) {
   EXPECT_EQ(pos, d.size()) << "trailing bytes after the last page";
   EXPECT_EQ(last_flags & 4, 4u) << "last page is not marked end-of-stream";
   const double seconds = double(granule) / 44100.0;
-  EXPECT_GE(seconds, 60.0) << name;
-  EXPECT_LE(seconds, 150.0) << name;
+  // Looping tracks are a minute or two; the staff roll's is played once and lasts as long as
+  // the roll: 17,101 frames of 17 ms.
+  const bool staff = name == "ogg_staff";
+  EXPECT_GE(seconds, staff ? 17101 * 0.017 - 0.5 : 60.0) << name;
+  EXPECT_LE(seconds, staff ? 17101 * 0.017 + 0.5 : 150.0) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, MusicTrackFile, ::testing::ValuesIn(kTracks),

@@ -85,8 +85,8 @@ void choose_language(const std::string& asked) {
   set_text_language(language_from_environment(language_has_catalogue));
 }
 
-int start_up_headless(const char* game_folder, const char* save_folder) {
-  headless::enable(game_folder, false);
+int start_up_headless(const char* game_folder, const char* save_folder, bool render_pixels) {
+  headless::enable(game_folder, render_pixels);
   if (save_folder && SetSaveFolder(save_folder) != 0) return -1;
   if (InitPlatform() != 0) return -1;
   load_fonts();

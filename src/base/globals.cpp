@@ -4,6 +4,7 @@ namespace q4 {
 
 int edition = 0;
 int replay_playback = 0;
+int attract_demo = 0;
 int stage_id = 0;
 int score_attack_stage = 0;
 int stage_phase = 0;

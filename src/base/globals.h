@@ -6,6 +6,7 @@ namespace q4 {
 
 extern int edition;
 extern int replay_playback;
+extern int attract_demo;  // the playback is the title's attract demo (only its mark differs)
 extern int stage_id;
 extern int score_attack_stage;
 extern int stage_phase;

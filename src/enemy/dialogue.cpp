@@ -196,6 +196,13 @@ void update_messages() {
   }
 }
 
+bool panel_shows_words(const MessageRecord& m) {
+  if (m.step == 2) return true;  // at rest
+  const int turn = m.spin & 1023;
+  const bool square = turn <= 16 || turn >= 1024 - 16;  // within about 6 degrees
+  return m.scale >= 60000 && square;
+}
+
 void draw_messages() {
   for (const MessageRecord& m : message_pool) {
     if (!m.active) continue;
@@ -210,10 +217,18 @@ void draw_messages() {
     DrawSpriteRotated(sx, sy + 56, scale, turn, picture(1, 0), 1, 0);
     SetBlendMode(BLEND_ALPHA, m.alpha);
     const unsigned white = MakeColor(255, 255, 255), edge = MakeColor(0, 0, 0);
+    // System text neither turns nor shrinks: the rows are shown only while the panel stands
+    // nearly square and whole, so a panel spinning in or away takes its words with it.
     const char* rows[4];
     shown_dialogue_rows(m.lines, rows);
-    for (int r = 0; r < 4; ++r)
-      if (rows[r]) DrawSystemText(m.x / PX + 136, sy + 8 + 24 * r, rows[r], white, edge);
+    if (panel_shows_words(m))
+      for (int r = 0; r < 4; ++r)
+        if (rows[r]) DrawSystemText(m.x / PX + 136, sy + 8 + 24 * r, rows[r], white, edge);
+    // The world waits on this panel: a mark at its lower right says a button goes on.
+    // Drawn, not written, so it reads the same in every language.
+    if (m.step == 2 && GameStats[PAUSED] != 0 && user_paused == 0 && replay_playback == 0)
+      for (int row = 0; row < 7; ++row)
+        DrawLineSegment(sx + 168 + row, sy + 88 + row, sx + 182 - row, sy + 88 + row, row == 0 ? edge : white, 1);
     DrawSpriteRotated(sx, sy + 56, scale, turn, picture(1, 1), 1, 0);
     DrawSpriteRotated(m.x / PX - 128 * m.face_side + 320, sy + 120 * m.face_side + 56, scale, turn,
                       picture(m.face_set, m.face_frame), 1, m.mirror);

@@ -22,6 +22,7 @@ void enable(const std::string& root_dir, bool render_pixels) {
   c.headless = true;
   c.headless_render = render_pixels;
   c.pictures_unwanted = false;
+  c.render_paused = false;
   c.root = root_dir;
   if (!c.root.empty() && c.root.back() != '/') c.root += '/';
   c.installed = false;
@@ -47,6 +48,7 @@ void disable() {
 
 bool active() { return plat::core().headless; }
 void set_pictures_unwanted(bool unwanted) { plat::core().pictures_unwanted = unwanted; }
+void set_render_paused(bool paused) { plat::core().render_paused = paused; }
 
 void set_input(int mask) { plat::core().scripted_mask = mask; }
 void set_key(int scan_code, bool down) {
@@ -72,7 +74,8 @@ void call_frame_hook() {
 
 int PicturesWanted() {
   const plat::Core& c = plat::core();
-  return c.headless && c.pictures_unwanted && !c.headless_render && !plat::draw_watch.recording
+  const bool rendering = c.headless_render && !c.render_paused;
+  return c.headless && c.pictures_unwanted && !rendering && !plat::draw_watch.recording
              ? 0
              : 1;
 }

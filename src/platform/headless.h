@@ -16,6 +16,10 @@ bool active();
 // rendered or draw calls recorded. Off again at enable.
 void set_pictures_unwanted(bool unwanted);
 
+// A tool that studies only some frames' pixels: while paused, frames are treated as in a run
+// without pixels (pictures unwanted then make none). Off again at enable.
+void set_render_paused(bool paused);
+
 void set_input(int mask);                 // what ReadInputMask answers
 void set_key(int scan_code, bool down);   // what IsKeyDown answers
 void advance_clock(int milliseconds);     // time spent "working"
@@ -55,5 +59,7 @@ void call_frame_hook();
 
 // Pixel of the off-screen surface (render_pixels only), 0xRRGGBB; -1 without one.
 int pixel(int x, int y);
+// The whole off-screen surface as 640 x 480 pixels 0xRRGGBB, row by row; false without one.
+bool copy_pixels(std::vector<unsigned>& out);
 
 }  // namespace q4::headless

@@ -19,6 +19,7 @@ struct Core {
   bool headless = false;
   bool headless_render = false;  // headless: draw into an off-screen surface too
   bool pictures_unwanted = false;  // headless: nobody looks at the frames
+  bool render_paused = false;      // headless: pixels rendered only on the frames a tool studies
   bool window_closed = false;
   std::string root;              // the data root (game folder or installed data), ending '/'
   bool installed = false;        // the root is an installed data folder, not the program's

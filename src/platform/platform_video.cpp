@@ -1047,6 +1047,19 @@ int pixel(int x, int y) {
   const Uint8* row = (const Uint8*)s.offscreen->pixels + (size_t)y * s.offscreen->pitch;
   return (int)(((const Uint32*)row)[x] & 0xFFFFFFu);
 }
+
+bool copy_pixels(std::vector<unsigned>& out) {
+  plat::flush_batch();
+  auto& s = v();
+  if (!s.offscreen || !s.renderer) return false;
+  SDL_RenderFlush(s.renderer);
+  out.resize((size_t)640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    const Uint32* row = (const Uint32*)((const Uint8*)s.offscreen->pixels + (size_t)y * s.offscreen->pitch);
+    for (int x = 0; x < 640; ++x) out[(size_t)y * 640 + x] = row[x] & 0xFFFFFFu;
+  }
+  return true;
+}
 }  // namespace headless
 
 }  // namespace q4

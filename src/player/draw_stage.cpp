@@ -17,6 +17,7 @@
 namespace q4 {
 
 void (*draw_messages_hook)() = nullptr;
+void (*draw_probe_hook)(int) = nullptr;
 
 namespace {
 namespace panel = side_panel;
@@ -41,6 +42,16 @@ int recut(int& handle, int width, int height, int source) {
 
 int pool_end(const ObjectPool& p) { return p.slot_count < POOL_SLOTS ? p.slot_count : POOL_SLOTS; }
 bool drawn(int state) { return state != STATE_FREE && state != STATE_HIDDEN; }
+// Words drawn over the field (kept together for translation): the mark of a playback with its
+// fast-forward key, and the pause.
+struct FieldWords {
+  const char *replay, *demo, *paused, *resume;
+};
+constexpr FieldWords FIELD_WORDS{"REPLAY  Q:ﾊﾔｵｸﾘ", "DEMO  Q:ﾊﾔｵｸﾘ", "PAUSE", "ENTER:ｻｲｶｲ"};
+
+void probe(int step) {
+  if (draw_probe_hook) draw_probe_hook(step);
+}
 
 void draw_object(ObjectPool& p, int s, int mirror) {
   DrawSpriteRotated(object_screen_x(p.x[s]), object_screen_y(p.y[s]), p.scale[s] / 65536.0,
@@ -293,12 +304,17 @@ void draw_stage() {
   SetBlendMode(BLEND_ALPHA, 255);
   draw_map_layer(2);
   draw_enemies(enemy_pool, 1);
+  probe(PROBE_BEFORE_EFFECTS);
   draw_effects(explosion_pool, 0);
+  probe(PROBE_AFTER_EFFECTS);
   draw_pool(item_pool);
   draw_pool(shot_pool);
   draw_pods_and_ship(player_pool);
+  probe(PROBE_BEFORE_TOP_EFFECTS);
   draw_effects(explosion_pool, 1);
+  probe(PROBE_BEFORE_BULLETS);
   draw_pool(bullet_pool);
+  probe(PROBE_AFTER_BULLETS);
   if (draw_messages_hook) draw_messages_hook();
 
   SetBlendMode(BLEND_ALPHA, 255);
@@ -309,9 +325,12 @@ void draw_stage() {
   if (config_options[OPT_SCORE_TABLE] != 0) draw_score_table();
   draw_number(panel::FRAME_RATE_NUMBER.x, panel::FRAME_RATE_NUMBER.y, frame_timer.measured_fps + 1, 3, 3);
 
+  if (replay_playback) draw_text(128, 460, SJ(attract_demo ? FIELD_WORDS.demo : FIELD_WORDS.replay), 1);
   if (user_paused) {
     const unsigned dark = MakeColor(8, 8, 8);
     for (int j = 0; j < 240; ++j) DrawLineSegment(0, 2 * j, 640, 2 * j, dark, 1);
+    draw_text(260, 208, SJ(FIELD_WORDS.paused), 2);
+    draw_text(260, 248, SJ(FIELD_WORDS.resume), 1);
   }
   if (debug_mode && (ReadInputMask() & DEBUG_KEY_BIT)) draw_debug();
 }

@@ -29,6 +29,15 @@ void draw_enemies(ObjectPool& enemies, int pass);
 // The dialogue subsystem sets this to draw its message windows at their place in the frame.
 extern void (*draw_messages_hook)();
 
+// Tools that study the picture (tools/readability) look at it between the frame's layers;
+// nullptr in the game.
+enum DrawProbe : int {
+  PROBE_BEFORE_EFFECTS, PROBE_AFTER_EFFECTS,            // the effects under the ship
+  PROBE_BEFORE_TOP_EFFECTS, PROBE_BEFORE_BULLETS,       // the effects over it
+  PROBE_AFTER_BULLETS,
+};
+extern void (*draw_probe_hook)(int probe);
+
 // The whole frame (also on paused frames).
 void draw_stage();
 

@@ -39,9 +39,10 @@ void draw_tally(const ClearBonus& bonus) {
   draw_number(number_x, 0, score_attack_stage != 0 ? stage_id : GameStats[STAGE_INDEX], 2, 2);
   draw_text(152, 0, SJ("    ﾒﾝ ｸﾘｱ!!"), 2);
 
-  // The life count is read now, so a life the bonus itself gave already shows.
+  // The lives the bonus counted, not the current count: a life the bonus itself gave would
+  // make the line's product wrong.
   draw_text(134, 84, SJ("ﾊｰﾄ   * 10000 ="), 1);
-  draw_number(134, 84, player_pool.lives[0], 5, 1);
+  draw_number(134, 84, bonus.hearts / HEART_POINTS, 5, 1);
   draw_number(134, 84, bonus.hearts, 21, 1);
   draw_text(134, 104, SJ("ﾎﾞﾑ   *  5000 ="), 1);
   draw_number(134, 104, GameStats[BOMBS], 5, 1);

@@ -53,6 +53,7 @@ bool load_attract_demo() {
 }
 
 int run_title_menu(GameMenu& m) {
+  attract_demo = 0;
   title_setup(m);
   int logo = LOGO_START;
   while (!m.done) {
@@ -103,6 +104,7 @@ int run_title_menu(GameMenu& m) {
       ++m.idle;
       if (m.idle > ATTRACT_IDLE_FRAMES) {
         if (load_attract_demo()) {
+          attract_demo = 1;
           m.result = TITLE_PLAY_REPLAY;
           m.done = 1;
         } else {

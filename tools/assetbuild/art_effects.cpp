@@ -68,7 +68,8 @@ void fireball(const GeneratorCell& c, const Ramp& rp, double t, uint32_t seed, d
     double heat = std::clamp(heat0 * (1.0 - d * 0.7) + (n - 0.5) * 0.5, 0.0, 1.0);
     Col k = ramp(rp, heat);
     double fade = t > 0.65 ? 1.0 - (t - 0.65) / 0.35 : 1.0;
-    k.a = density * (0.35 + 0.65 * std::min(1.0, heat * 2.0 + 0.3)) * fade;
+    // Cool smoke is thin: only the hot heart is dense, so a cloud never blots out the field.
+    k.a = density * (0.2 + 0.7 * std::min(1.0, heat * 2.0 + 0.1)) * fade;
     return k;
   });
 }
@@ -132,7 +133,7 @@ void smoke(const GeneratorCell& c) {
     double n = fbm(x / R * 2 + seed, y / R * 2 + t, seed, 3);
     double a = std::clamp((1.0 - d + (n - 0.5) * 0.8) * 1.8, 0.0, 1.0) * (1 - t * 0.75);
     double shade = 0.75 + 0.5 * (n - 0.5) - (y - cy) / R * 0.15;
-    return Col{tint[0] * shade, tint[1] * shade, tint[2] * shade, a * 0.85};
+    return Col{tint[0] * shade, tint[1] * shade, tint[2] * shade, a * 0.55};
   });
 }
 

@@ -373,8 +373,13 @@ void bullet(const GeneratorCell& c) {
     }
   };
   glow(cr, cx, cy, r * 2.0, with_alpha(col, 0.35 + 0.15 * pulse));
-  body(2.0);
-  set(cr, {0.05, 0.02, 0.1, 0.85});
+  // 3 px all round and nearly opaque, so even over pale decks a whole 2-px ring of it stays
+  // dark; stroked rather than grown, so the pointed shapes get it at every edge and notch.
+  body(0.0);
+  set(cr, {0.05, 0.02, 0.1, 0.95});
+  cairo_set_line_width(cr, 6.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
   cairo_fill(cr);
   body(0.0);
   cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.25, cy - r * 0.25, 0, cx, cy, r * 1.4);

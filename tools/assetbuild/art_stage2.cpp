@@ -36,7 +36,8 @@ At plus(At a, At b) { return {a.x + b.x, a.y + b.y}; }
 
 const Col kHull = hex("#65728a"), kHullDark = hex("#46506a"), kHullLight = hex("#8e9ab0");
 const Col kDeck = hex("#555c66"), kCamo = hex("#c9d3de"), kOrange = hex("#f07a28");
-const Col kAmber = hex("#ffb030"), kGlow = hex("#ff8a3a"), kFoamW = hex("#e8f6ff");
+const Col kAmber = hex("#ffb030"), kGlow = hex("#ff8a3a"),
+          kFoamW = hex("#9ab8c8");  // churned water, kept darker than the pale bead bullets
 const Col kViolet = hex("#9a5ce8"), kCore = hex("#40d8ff");
 constexpr double kLine = 1.8;
 

@@ -18,7 +18,8 @@ namespace {
 constexpr int T = kTile;
 
 const Col kSeaDeep = hex("#0f2a40"), kSeaMid = hex("#1b4462"), kShallow = hex("#2f7088");
-const Col kFoam = hex("#d8eef8"), kSnow = hex("#e6eef4"), kSnowShade = hex("#a9bccd");
+// Foam is a greyed sea-green, never the near-white of the pale bead bullets.
+const Col kFoam = hex("#88a8b8"), kSnow = hex("#e6eef4"), kSnowShade = hex("#a9bccd");
 const Col kRock = hex("#3c4450"), kConcrete = hex("#8a929c"), kQuayFace = hex("#4a525e");
 const Col kIce = hex("#cfe3f0"), kIceShade = hex("#8fb2c9"), kRust = hex("#b04a2c");
 const Col kWallTop = hex("#a8b0ba"), kWallFace = hex("#525a66"), kMarker = hex("#e0b028");

@@ -128,6 +128,17 @@ void cutin_plate(const GeneratorCell& c, const CutinStyle& s) {
   const PixelText sub = pixel_text(c.ctx, lettering(c, "sub"), false);
   const double px = 1.0;
   const double w = pixel_text_width(name, px);
+  // A dark backing under the name, soft at its ends: where the band fades out at the left the
+  // letters would otherwise stand on whatever tiles lie under the plate.
+  cairo_pattern_t* back = cairo_pattern_create_linear(8, 0, 32 + w, 0);
+  cairo_pattern_add_color_stop_rgba(back, 0, s.band_right.r, s.band_right.g, s.band_right.b, 0);
+  cairo_pattern_add_color_stop_rgba(back, 0.12, s.band_right.r, s.band_right.g, s.band_right.b, 0.8);
+  cairo_pattern_add_color_stop_rgba(back, 0.88, s.band_right.r, s.band_right.g, s.band_right.b, 0.8);
+  cairo_pattern_add_color_stop_rgba(back, 1, s.band_right.r, s.band_right.g, s.band_right.b, 0);
+  cairo_rectangle(cr, 8, 12, 24 + w, std::min(H - 24, name.height * px + 4));
+  cairo_set_source(cr, back);
+  cairo_fill(cr);
+  cairo_pattern_destroy(back);
   draw_pixel_text(cr, name, 20, 13, px, s.name_top, s.name_bottom);
   if (sub.width > 0) {
     const double ws = pixel_text_width(sub, 0.5);

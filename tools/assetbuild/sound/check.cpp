@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "audio_io.h"
@@ -36,6 +37,17 @@ const char* const kTracks[] = {
     "ogg_stage_02.ogg", "ogg_stage_03.ogg", "ogg_stage_04.ogg", "ogg_stage_05.ogg", "ogg_stage_06.ogg",
     "ogg_boss_02.ogg",
 };
+
+// Tracks the game plays once, with the length of what they go with; they have no seam.
+const Expect kOnce[] = {
+    {"ogg_staff.ogg", 290.2, 291.2},  // the staff roll: 17,101 frames of 17 ms
+};
+
+const Expect* played_once(const char* file) {
+  for (const Expect& e : kOnce)
+    if (std::string(e.file) == file) return &e;
+  return nullptr;
+}
 
 struct Figures {
   double seconds = 0, peak_db = 0, rms_db = 0, loud_db = 0;
@@ -174,10 +186,14 @@ int check_sound_dir(const std::string& dir) {
     std::string verdict;
     if (pcm.rate != 44100 || pcm.channels != 2) verdict += " format";
     if (f.full_scale) verdict += " clipped";
-    if (f.seconds < 60 || f.seconds > 150) verdict += " length";
-    if (sm.jump > 2.0) verdict += " seam-jump";
-    if (sm.click > 1.0) verdict += " seam-click";
-    if (sm.level_db > 9.0) verdict += " seam-level";
+    if (const Expect* once = played_once(t)) {
+      if (f.seconds < once->min_s || f.seconds > once->max_s) verdict += " length";
+    } else {
+      if (f.seconds < 60 || f.seconds > 150) verdict += " length";
+      if (sm.jump > 2.0) verdict += " seam-jump";
+      if (sm.click > 1.0) verdict += " seam-click";
+      if (sm.level_db > 9.0) verdict += " seam-level";
+    }
     if (!verdict.empty()) {
       ++problems;
       std::fprintf(stderr, "%s:%s\n", t, verdict.c_str());

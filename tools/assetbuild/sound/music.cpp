@@ -161,11 +161,13 @@ bool parse_score(const TextFile& f, Song& song, std::string& error) {
   song.damping = head.num("damping", 0.5, err);
   song.echo_steps = head.num("echo_steps", 3, err);
   song.echo_feedback = head.num("echo_feedback", 0.35, err);
+  song.ring = head.num("ring", 0, err);
   if (!err.empty()) {
     error = f.path + ": " + err;
     return false;
   }
-  if (song.tempo < 30 || song.tempo > 300 || song.meter < 2 || song.meter > 8) {
+  if (song.tempo < 30 || song.tempo > 300 || song.meter < 2 || song.meter > 8 || song.ring < 0 ||
+      song.ring > 30) {
     error = f.path + ": tempo or meter out of range";
     return false;
   }
@@ -611,7 +613,7 @@ void chorus(const std::vector<float>& in, std::vector<float>& l, std::vector<flo
 Pcm render_song(const Song& song) {
   const double step_s = song.step_seconds();
   const size_t n = static_cast<size_t>(std::llround(song.total_steps * step_s * kRate));
-  const size_t tail = static_cast<size_t>(6.0 * kRate);
+  const size_t tail = static_cast<size_t>(std::max(6.0, song.ring) * kRate);
   const size_t len = n + tail;
   std::vector<float> L(len, 0.0f), R(len, 0.0f), rev_send(len, 0.0f), echo_send(len, 0.0f);
 
@@ -678,44 +680,58 @@ Pcm render_song(const Song& song) {
   Reverb rv(static_cast<float>(song.room), static_cast<float>(song.damping));
   rv.process(rev_send.data(), L.data(), R.data(), len, static_cast<float>(song.reverb) * 3.0f);
 
-  // Fold the ringing past the loop end back onto the start: the loop is seamless.
-  for (size_t i = 0; i < tail; ++i) {
-    L[i % n] += L[n + i];
-    R[i % n] += R[n + i];
+  if (song.ring > 0) {
+    // Played once: keep the ringing after the last bar and fade the last of it to silence.
+    const size_t ring = static_cast<size_t>(song.ring * kRate);
+    const size_t fade = std::min(ring, static_cast<size_t>(1.5 * kRate));
+    for (size_t i = 0; i < fade; ++i) {
+      const float k = static_cast<float>(0.5 + 0.5 * std::cos(kPi * (i + 1) / fade));
+      L[n + ring - fade + i] *= k;
+      R[n + ring - fade + i] *= k;
+    }
+    L.resize(n + ring);
+    R.resize(n + ring);
+  } else {
+    // Fold the ringing past the loop end back onto the start: the loop is seamless.
+    for (size_t i = 0; i < tail; ++i) {
+      L[i % n] += L[n + i];
+      R[i % n] += R[n + i];
+    }
+    L.resize(n);
+    R.resize(n);
   }
-  L.resize(n);
-  R.resize(n);
 
+  const size_t m = L.size();  // the samples of the file
   // Loudness to the track's target, then a look-ahead peak limiter (circular, like the loop).
   double sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += double(L[i]) * L[i] + double(R[i]) * R[i];
-  const double rms = std::sqrt(sum / (2.0 * n));
+  for (size_t i = 0; i < m; ++i) sum += double(L[i]) * L[i] + double(R[i]) * R[i];
+  const double rms = std::sqrt(sum / (2.0 * m));
   const float gain = rms > 0 ? static_cast<float>(db_to_gain(song.loudness_db) / rms) : 1.0f;
   const float ceiling = static_cast<float>(db_to_gain(song.ceiling_db));
-  std::vector<float> need(n);
-  for (size_t i = 0; i < n; ++i) {
+  std::vector<float> need(m);
+  for (size_t i = 0; i < m; ++i) {
     float p = std::max(std::fabs(L[i]), std::fabs(R[i])) * gain;
     need[i] = p > ceiling ? ceiling / p : 1.0f;
   }
   // Sliding minimum over the look-ahead window, then smooth release.
   const size_t look = static_cast<size_t>(0.005 * kRate);
-  std::vector<float> g(n, 1.0f);
+  std::vector<float> g(m, 1.0f);
   std::deque<size_t> q;
-  for (size_t j = 0; j < n + look; ++j) {
-    size_t idx = j % n;
-    while (!q.empty() && need[q.back() % n] >= need[idx]) q.pop_back();
+  for (size_t j = 0; j < m + look; ++j) {
+    size_t idx = j % m;
+    while (!q.empty() && need[q.back() % m] >= need[idx]) q.pop_back();
     q.push_back(j);
     while (q.front() + look < j) q.pop_front();
-    if (j >= look) g[(j - look) % n] = need[q.front() % n];
+    if (j >= look) g[(j - look) % m] = need[q.front() % m];
   }
   // Averaging the windowed minimum over the same window keeps every sample under the
   // ceiling and turns each gain step into a ramp across the look-ahead.
   {
-    std::vector<float> avg(n);
+    std::vector<float> avg(m);
     double acc = 0;
-    for (size_t j = 0; j < look; ++j) acc += g[n - look + j];
-    for (size_t i = 0; i < n; ++i) {
-      acc += g[i] - g[(i + n - look) % n];
+    for (size_t j = 0; j < look; ++j) acc += g[m - look + j];
+    for (size_t i = 0; i < m; ++i) {
+      acc += g[i] - g[(i + m - look) % m];
       avg[i] = static_cast<float>(acc / look);
     }
     g.swap(avg);
@@ -724,14 +740,14 @@ Pcm render_song(const Song& song) {
   const float rel = static_cast<float>(1.0 - std::exp(-1.0 / (0.08 * kRate)));
   float cur = 1.0f;
   for (size_t pass = 0; pass < 2; ++pass)  // second pass settles the wrap-around
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < m; ++i) {
       cur = g[i] < cur ? g[i] : cur + (g[i] - cur) * rel;
       if (pass == 1) g[i] = cur;
     }
   Pcm out;
   out.channels = 2;
-  out.samples.resize(2 * n);
-  for (size_t i = 0; i < n; ++i) {
+  out.samples.resize(2 * m);
+  for (size_t i = 0; i < m; ++i) {
     float k = gain * g[i];
     out.samples[2 * i] = std::clamp(L[i] * k, -ceiling, ceiling);
     out.samples[2 * i + 1] = std::clamp(R[i] * k, -ceiling, ceiling);

@@ -37,6 +37,7 @@ struct Song {
   int meter = 4, transpose = 0;
   double reverb = 0.3, room = 0.75, damping = 0.5;
   double echo_steps = 3, echo_feedback = 0.35;
+  double ring = 0;  // > 0: played once; seconds kept after the last bar instead of looping
   double total_steps = 0;
   std::vector<Instrument> instruments;
   std::vector<std::vector<NoteEvent>> notes;  // per instrument
@@ -45,7 +46,8 @@ struct Song {
 };
 
 bool parse_score(const TextFile& file, Song& out, std::string& error);
-// Renders exactly one loop; sound that rings past the end is folded onto the start.
+// Renders exactly one loop; sound that rings past the end is folded onto the start. A song
+// with a ring is played once: it ends `ring` seconds after its last bar, fading out.
 Pcm render_song(const Song& song);
 
 // Exposed for tests of the format: chord names and note names.
