@@ -1,6 +1,6 @@
 // The platform without SDL, for programs that only ever run headless (the replay checker and
-// the ranking server, which need no window, sound device or fonts, nor the libraries behind
-// them). It answers the game exactly as the SDL back end's headless mode does without
+// the ranking server, which need no window, sound device, fonts or network client, nor the
+// libraries behind them). It answers the game exactly as the SDL back end's headless mode does without
 // pixels: the same sprite handles and sizes, sounds timed by their lengths and the virtual
 // clock, every draw counted (and recorded when asked). It never shows anything.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/http.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_stats.h"
@@ -465,6 +466,13 @@ int SetSoundLoopPoint(int milliseconds, int handle) {
 }
 
 int DeleteSound(int handle, int) { return plat::audio().sounds.erase(handle) ? 0 : -1; }
+
+// ---- network: none ----
+
+int HttpGet(const char*, const char*, long, long, std::string* body, int) {
+  if (body) body->clear();
+  return HTTP_NO_SESSION;
+}
 
 // ---- message boxes: nobody to ask ----
 
