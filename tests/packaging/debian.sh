@@ -80,7 +80,7 @@ field() { dpkg-deb -f "$1" "$2"; }
 [[ $(field "$server" Recommends) == "quorvan4-data (= $version)" ]] || fail "the server's Recommends"
 [[ $(field "$game" Depends) == *"quorvan4-data (= $version)"* ]] || fail "the game does not depend on its data"
 sdepends=$(field "$server" Depends)
-for lib in libsdl2 libvorbis; do
+for lib in libsdl2 libvorbis libcurl; do
   [[ $sdepends != *"$lib"* ]] || fail "the server depends on $lib: $sdepends"
 done
 dpkg-deb -c "$game" | grep -q ' ./usr/games/quorvan4$' || fail "no /usr/games/quorvan4"

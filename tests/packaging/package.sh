@@ -72,8 +72,8 @@ sdepends=$(field "$WORK/server.info" Depends)
 for lib in libmicrohttpd12 libsqlite3-0; do
   [[ $sdepends == *"$lib"* ]] || fail "the server does not depend on $lib: $sdepends"
 done
-# A headless service: none of the game's media libraries.
-for lib in libsdl2 libvorbis; do
+# A headless service: none of the game's media libraries, nor its network client.
+for lib in libsdl2 libvorbis libcurl; do
   [[ $sdepends != *"$lib"* ]] || fail "the server depends on $lib: $sdepends"
 done
 [ "$(field "$WORK/server.info" Section)" = net ] || fail "server section"
