@@ -83,10 +83,11 @@ sdepends=$(field "$server" Depends)
 for lib in libsdl2 libvorbis libcurl; do
   [[ $sdepends != *"$lib"* ]] || fail "the server depends on $lib: $sdepends"
 done
-dpkg-deb -c "$game" | grep -q ' ./usr/games/quorvan4$' || fail "no /usr/games/quorvan4"
-dpkg-deb -c "$server" | grep -q ' ./usr/sbin/quorvan4-ranking-server$' || fail "no /usr/sbin server"
-dpkg-deb -c "$data" | grep -q ' ./usr/share/quorvan4/data/map_01.fmf$' || fail "no data/map_01.fmf"
-! dpkg-deb -c "$game" | grep -q ' ./usr/share/quorvan4/' || fail "data in the program package"
+for p in game data server; do dpkg-deb -c "${!p}" >"$WORK/$p.list"; done
+grep -q ' ./usr/games/quorvan4$' "$WORK/game.list" || fail "no /usr/games/quorvan4"
+grep -q ' ./usr/sbin/quorvan4-ranking-server$' "$WORK/server.list" || fail "no /usr/sbin server"
+grep -q ' ./usr/share/quorvan4/data/map_01.fmf$' "$WORK/data.list" || fail "no data/map_01.fmf"
+! grep -q ' ./usr/share/quorvan4/' "$WORK/game.list" || fail "data in the program package"
 echo "game Depends: $(field "$game" Depends)"
 echo "server Depends: $sdepends"
 
@@ -99,15 +100,18 @@ for prog in usr/games/quorvan4 usr/games/quorvan4-replay usr/sbin/quorvan4-ranki
   f=$WORK/unpacked/$prog
   syms=$(readelf --dyn-syms -W "$f")
   dyn=$(readelf -d -W "$f")
+  segments=$(readelf -l -W "$f")
+  header=$(readelf -h "$f")
+  sections=$(readelf -S -W "$f")
   ssp=$(grep -c '__stack_chk_fail' <<<"$syms" || true)
   fortified=$(grep -oE '__[a-z_]+_chk\b' <<<"$syms" | grep -v __stack_chk_fail | sort -u | wc -l)
   relro=none
-  readelf -l -W "$f" | grep -q GNU_RELRO && relro=partial
+  grep -q GNU_RELRO <<<"$segments" && relro=partial
   [ $relro = partial ] && grep -Eq 'BIND_NOW|FLAGS_1.*NOW' <<<"$dyn" && relro=full
   pie=no
-  readelf -h "$f" | grep -q 'Type:.*DYN' && grep -q 'FLAGS_1.*PIE' <<<"$dyn" && pie=yes
+  grep -q 'Type:.*DYN' <<<"$header" && grep -q 'FLAGS_1.*PIE' <<<"$dyn" && pie=yes
   stripped=yes
-  readelf -S -W "$f" | grep -q '\.debug_info\|\.symtab' && stripped=no
+  grep -q '\.debug_info\|\.symtab' <<<"$sections" && stripped=no
   printf '%-28s %-15s %-8s %-11s %-4s %s\n' "${prog##*/}" \
     "$([ "$ssp" -gt 0 ] && echo yes || echo no)" "$fortified fns" "$relro" "$pie" "$stripped"
   [ "$ssp" -gt 0 ] && [ "$fortified" -gt 0 ] && [ $relro = full ] && [ $pie = yes ] && [ $stripped = yes ] ||
