@@ -3,8 +3,12 @@
 #   ./build.sh run    build everything (generated assets included) and start the game
 #   ./build.sh test   build everything and run every test, then the sanitizer run
 #                     (tools/sanitize/run.sh: build-asan/, see docs/testing.md)
-#   ./build.sh package  build everything and make the Debian packages (build/packages/:
-#                     the game, and the ranking server with its service)
+#   ./build.sh package  build everything and make the Debian packages with CPack
+#                     (build/packages/: the game, its data, and the ranking server)
+#   ./build.sh debian [--check] [--install]  build the Debian source package and its
+#                     packages with dpkg-buildpackage from a clean copy of the sources and
+#                     check them with lintian (tests/packaging/debian.sh; --install also
+#                     installs, runs and purges them on this machine)
 #   ./build.sh        build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,7 +18,7 @@ PACKAGES=(build-essential cmake pkg-config g++ libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libxxhash-dev
   xvfb xauth xdotool imagemagick sox vorbis-tools chromium nginx openssl
-  clang libclang-rt-14-dev ccache dpkg-dev file)
+  clang libclang-rt-14-dev ccache dpkg-dev file debhelper lintian)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -25,6 +29,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The Debian packages are built from a clean copy of the sources, not from this build.
+if [ "${1:-}" = debian ]; then
+  shift
+  exec tests/packaging/debian.sh "$@"
 fi
 
 BUILD=${BUILD_DIR:-build}
@@ -50,6 +60,7 @@ case "${1:-}" in
     (cd "$BUILD" && cpack -G DEB)
     ls -l "$BUILD"/packages/*.deb
     ;;
+  debian) ;;  # before the build above
   "") ;;
-  *) echo "usage: $0 [run|test|package]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test|package|debian]" >&2; exit 2 ;;
 esac

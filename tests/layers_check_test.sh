@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check on small trees: one that keeps the rule passes; an include pointing up, an
-# include from no layer and a file outside the layer folders each fail, naming the file.
+# include from no layer, a file outside the layer folders and SDL outside the platform each
+# fail, naming the file.
 set -u
 check=$1
 tmp=$(mktemp -d)
@@ -35,4 +36,11 @@ expect 1 'base/a.h:1: includes "frontend/menu.h" from no layer'
 tree
 : > "$tmp/src/main.cpp"
 expect 1 "main.cpp: not in a layer folder"
+tree
+printf '#include <vector>\n#include <SDL.h>\n' >> "$tmp/src/screens/s.h"
+expect 1 "screens/s.h:3: includes SDL outside src/platform"
+tree
+mkdir -p "$tmp/src/platform"
+printf '#include <SDL.h>\n' > "$tmp/src/platform/video.cpp"
+expect 0 "points down"
 exit $fail

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_stats.h"
+#include "platform/sound_clock.h"
 #include "test_support.h"
 
 namespace q4 {
@@ -239,6 +240,89 @@ TEST_F(SoundTest, OggVorbisLengthComesFromTheStream) {
   EXPECT_EQ(IsSoundPlaying(h), 1);
   advance(20);
   EXPECT_EQ(IsSoundPlaying(h), 0);
+}
+
+// A sound's length without decoding it (what both platform back ends time sounds by) is what
+// SDL reads from the same WAV: whole sample frames of the data at the format's rate.
+struct WavCase {
+  const char* name;
+  uint16_t tag, channels, bits;
+  uint32_t rate, data_bytes;
+  int odd_chunk_before_data;  // bytes of an odd-sized LIST chunk (padded) before the data; 0: none
+  int cut;                    // bytes of the data missing from the end of the file
+};
+
+std::vector<unsigned char> make_wav(const WavCase& c) {
+  std::vector<unsigned char> w;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back((unsigned char)(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w.push_back((unsigned char)(v >> (8 * i))); };
+  auto text = [&](const char* t) { for (int i = 0; i < 4; ++i) w.push_back((unsigned char)t[i]); };
+  const uint16_t block = (uint16_t)(c.channels * c.bits / 8);
+  text("RIFF");
+  u32(0);
+  text("WAVE");
+  text("fmt ");
+  u32(16);
+  u16(c.tag);
+  u16(c.channels);
+  u32(c.rate);
+  u32(c.rate * block);
+  u16(block);
+  u16(c.bits);
+  if (c.odd_chunk_before_data) {
+    text("LIST");
+    u32((uint32_t)c.odd_chunk_before_data);
+    w.insert(w.end(), (size_t)c.odd_chunk_before_data + (c.odd_chunk_before_data & 1), 'x');
+  }
+  text("data");
+  u32(c.data_bytes);
+  for (uint32_t i = 0; i < c.data_bytes; ++i) w.push_back((unsigned char)(i * 37));
+  w.resize(w.size() - (size_t)c.cut);
+  const uint32_t riff = (uint32_t)w.size() - 8;
+  for (int i = 0; i < 4; ++i) w[4 + i] = (unsigned char)(riff >> (8 * i));
+  return w;
+}
+
+// SDL's own reading of the file: -1 when it refuses it.
+int sdl_length_ms(const std::vector<unsigned char>& f) {
+  SDL_AudioSpec spec;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(f.data(), (int)f.size()), 1, &spec, &buf, &len)) return -1;
+  SDL_FreeWAV(buf);
+  const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  return (int)((uint64_t)(len / frame) * 1000 / (uint64_t)spec.freq);
+}
+
+TEST(SoundLength, WavLengthsAreSdlsWithoutDecoding) {
+  const WavCase cases[] = {
+      {"mono 16-bit 44.1 kHz, as the game's effects", 1, 1, 16, 44100, 44100 * 2 * 3 / 10, 0, 0},
+      {"stereo 8-bit 8 kHz", 1, 2, 8, 8000, 8000 * 2, 0, 0},
+      {"stereo 16-bit 22.05 kHz, a frame and a half over a second", 1, 2, 16, 22050, 22050 * 4 + 6, 0, 0},
+      {"float 32-bit mono 48 kHz", 3, 1, 32, 48000, 48000 * 4 / 2, 0, 0},
+      {"an odd-sized chunk, padded, before the data", 1, 1, 16, 11025, 11025 * 2, 5, 0},
+      {"a data chunk cut short by the end of the file", 1, 1, 16, 8000, 8000 * 2, 0, 4000},
+  };
+  for (const WavCase& c : cases) {
+    const auto wav = make_wav(c);
+    const int ours = plat::sound_length_ms(wav);
+    EXPECT_GT(ours, 0) << c.name;
+    EXPECT_EQ(ours, sdl_length_ms(wav)) << c.name;
+  }
+  // Compressed WAV (IMA ADPCM) is no format of ours: refused rather than timed wrongly.
+  EXPECT_EQ(plat::sound_length_ms(make_wav({"adpcm", 0x11, 1, 4, 8000, 4000, 0, 0})), -1);
+}
+
+TEST(SoundLength, EveryWavOfTheGameIsTimedAsSdlReadsIt) {
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(Q4_GAME_DIR) / "sound")) {
+    if (entry.path().extension() != ".wav") continue;
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(plat::read_whole_file(entry.path().string(), bytes)) << entry.path();
+    EXPECT_EQ(plat::sound_length_ms(bytes), sdl_length_ms(bytes)) << entry.path();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no WAV in the game's sound folder";
 }
 
 // ---- a real mixer, on SDL's dummy driver (silent, but mixing at the real rate) ----

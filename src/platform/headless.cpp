@@ -105,6 +105,21 @@ uint64_t take_frame_signature() {
   return h;
 }
 
+headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y) {
+  const BlendState& b = blend_state();
+  headless::DrawRecord r;
+  r.op = op;
+  r.handle = handle;
+  r.x = x;
+  r.y = y;
+  r.blend = b.mode;
+  r.blend_param = b.param;
+  r.tint_r = b.tint_r;
+  r.tint_g = b.tint_g;
+  r.tint_b = b.tint_b;
+  return r;
+}
+
 void note_draw(const headless::DrawRecord& r) {
   count_draw(r.op);
   if (draw_watch.signing) {

@@ -39,6 +39,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_stats.h"
+#include "platform/sound_clock.h"
 
 namespace q4 {
 namespace plat {
@@ -159,63 +160,6 @@ void SDLCALL channel_finished(int channel) {
 // 0..255 to the mixer's 0..128, linear in amplitude; rounded up so that a quiet nonzero
 // setting is never silent.
 int mix_volume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 254) / 255; }
-
-uint32_t le32(const unsigned char* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-uint64_t le64(const unsigned char* p) { return (uint64_t)le32(p) | (uint64_t)le32(p + 4) << 32; }
-
-// Length of an Ogg Vorbis stream without decoding it: the sample rate comes from the
-// identification header, the sample count from the granule position of the stream's last page.
-int ogg_length_ms(const std::vector<unsigned char>& f) {
-  const size_t n = f.size();
-  if (n < 28 || std::memcmp(f.data(), "OggS", 4) != 0) return -1;
-  const size_t body = 27 + (size_t)f[26];
-  if (body + 16 > n || std::memcmp(&f[body], "\x01vorbis", 7) != 0) return -1;
-  const uint32_t rate = le32(&f[body + 12]);
-  const uint32_t serial = le32(&f[14]);
-  if (rate == 0) return -1;
-  for (size_t i = n - 27 + 1; i-- > 0;) {
-    if (f[i] != 'O' || std::memcmp(&f[i], "OggS", 4) != 0 || f[i + 4] != 0) continue;
-    if (le32(&f[i + 14]) != serial) continue;
-    const uint64_t granule = le64(&f[i + 6]);
-    if (granule == ~(uint64_t)0) continue;  // a page where no packet ends
-    return (int)std::min<uint64_t>(granule * 1000 / rate, INT32_MAX);
-  }
-  return -1;
-}
-
-int wav_length_ms(const std::vector<unsigned char>& f) {
-  SDL_AudioSpec spec;
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(f.data(), (int)f.size()), 1, &spec, &buf, &len)) return -1;
-  SDL_FreeWAV(buf);
-  const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  if (frame <= 0 || spec.freq <= 0) return -1;
-  return (int)((uint64_t)(len / frame) * 1000 / (uint64_t)spec.freq);
-}
-
-int length_ms_of(const std::vector<unsigned char>& f) {
-  if (f.size() >= 12 && std::memcmp(f.data(), "RIFF", 4) == 0 && std::memcmp(&f[8], "WAVE", 4) == 0)
-    return wav_length_ms(f);
-  if (f.size() >= 4 && std::memcmp(f.data(), "OggS", 4) == 0) return ogg_length_ms(f);
-  return -1;
-}
-
-bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-  FILE* fp = std::fopen(path.c_str(), "rb");
-  if (!fp) return false;
-  bool ok = std::fseek(fp, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(fp) : -1;
-  ok = ok && size >= 0 && std::fseek(fp, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize((size_t)size);
-    ok = size == 0 || std::fread(out.data(), 1, (size_t)size, fp) == (size_t)size;
-  }
-  std::fclose(fp);
-  return ok;
-}
 
 Mix_Chunk* decode_bytes(const std::vector<unsigned char>& bytes) {
   return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
@@ -339,13 +283,7 @@ Sound* find(int handle) {
 
 // Where a started voice is now, by the clock: once through, then round the loop part.
 int position_ms(const Sound& s, const Voice& v, int now) {
-  const long long elapsed = (long long)v.offset_ms + std::max(0, now - v.start_ms);
-  if (elapsed < s.length_ms) return (int)elapsed;
-  if (!v.loop) return s.length_ms;
-  const int from = s.loop_ms < s.length_ms ? s.loop_ms : 0;
-  const int span = s.length_ms - from;
-  if (span <= 0) return 0;
-  return from + (int)((elapsed - s.length_ms) % span);
+  return clock_position_ms(s.length_ms, s.loop_ms, v.loop, v.offset_ms, v.start_ms, now);
 }
 
 bool uses_mixer(const Sound& s, const Voice& v) { return audio().device && s.pcm && v.channel >= 0; }
@@ -636,8 +574,8 @@ int LoadSound(const char* file, int buffers, int) {
   if (!file) return -1;
   auto& a = audio();
   std::vector<unsigned char> bytes;
-  if (!plat::read_file(plat::resolve(file), bytes)) return -1;
-  const int length = plat::length_ms_of(bytes);
+  if (!plat::read_whole_file(plat::resolve(file), bytes)) return -1;
+  const int length = plat::sound_length_ms(bytes);
   if (length < 0) {
     std::fprintf(stderr, "sound: not a WAV or Ogg Vorbis file: %s\n", file);
     return -1;

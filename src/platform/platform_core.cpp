@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,10 +27,11 @@ Core& core() {
   return c;
 }
 
+// The folder of the running program, from the kernel's link to it.
 static std::string program_folder() {
-  char* base = SDL_GetBasePath();
-  std::string dir = base ? base : "./";
-  SDL_free(base);
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::string dir = ec || !exe.has_parent_path() ? "./" : exe.parent_path().string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
@@ -146,6 +148,17 @@ int ProcessMessage() {
   auto& c = core();
   if (!c.headless && !plat::video_pump_events()) c.window_closed = true;
   return c.window_closed ? -1 : 0;
+}
+
+// The logical screen is always 640 x 480 in 32-bit colour; other sizes are refused.
+int SetScreenMode(int width, int height, int colour_bits, int refresh_rate) {
+  if (width != 640 || height != 480) return -1;
+  if (colour_bits != 16 && colour_bits != 24 && colour_bits != 32) return -1;
+  return 0;
+}
+
+unsigned MakeColor(int r, int g, int b) {
+  return (unsigned)(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 | std::clamp(b, 0, 255));
 }
 
 int SetUseArchive(int) { return 0; }

@@ -1,6 +1,7 @@
 // Shared between the platform layer's own files only; the game includes platform.h.
 #pragma once
-#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/headless.h"
@@ -52,10 +53,8 @@ void audio_shutdown();
 int text_init();
 void text_shutdown();
 
-// Owned by the video back end, used by the system-text back end: the renderer drawing the
-// 640 x 480 logical screen (nullptr when nothing is rendered, as in a plain headless run),
-// the sprite batch to flush before drawing anything else, and the current blend state.
-SDL_Renderer* renderer();
+// Owned by the video back end, used by the system-text back end: the sprite batch to flush
+// before drawing anything else, and the current blend state.
 void flush_batch();
 struct BlendState {
   int mode = 0, param = 255;

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/platform_stats.h"
+#include "platform/platform_video.h"
 
 namespace q4 {
 namespace plat {

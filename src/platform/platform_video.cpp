@@ -467,21 +467,6 @@ void destroy_all_textures() {
 
 // ---- shared with the other platform files ----
 
-headless::DrawRecord record_of(headless::DrawRecord::Op op, int handle, int x, int y) {
-  const BlendState& b = v().blend;
-  headless::DrawRecord r;
-  r.op = op;
-  r.handle = handle;
-  r.x = x;
-  r.y = y;
-  r.blend = b.mode;
-  r.blend_param = b.param;
-  r.tint_r = b.tint_r;
-  r.tint_g = b.tint_g;
-  r.tint_b = b.tint_b;
-  return r;
-}
-
 SDL_Window* main_window() { return v().window; }
 SDL_Renderer* renderer() { return v().renderer; }
 const BlendState& blend_state() { return v().blend; }
@@ -735,13 +720,6 @@ int SetWindowScale(double scale) {
   return 0;
 }
 
-// The logical screen is always 640 x 480 in 32-bit colour; other sizes are refused.
-int SetScreenMode(int width, int height, int colour_bits, int refresh_rate) {
-  if (width != 640 || height != 480) return -1;
-  if (colour_bits != 16 && colour_bits != 24 && colour_bits != 32) return -1;
-  return 0;
-}
-
 int GetVideoMemory(int* total_bytes, int* free_bytes) {
   long long used = v().texture_bytes;
   if (total_bytes) *total_bytes = (int)plat::kVideoBudget;
@@ -895,10 +873,6 @@ int SetClipRect(int x1, int y1, int x2, int y2) {
       SDL_RenderSetClipRect(r, &c);
   }
   return 0;
-}
-
-unsigned MakeColor(int r, int g, int b) {
-  return (unsigned)(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 | std::clamp(b, 0, 255));
 }
 
 int SetBlendMode(int mode, int param) {

@@ -1,4 +1,4 @@
-// Shared by the video, input and message-box files of the platform layer only.
+// Shared by the SDL files of the platform layer only (video, input, text, message boxes).
 #pragma once
 #include <SDL.h>
 
@@ -6,6 +6,9 @@ namespace q4::plat {
 
 // The game window, nullptr before InitPlatform and when headless.
 SDL_Window* main_window();
+// The renderer drawing the 640 x 480 logical screen (nullptr when nothing is rendered, as in a
+// plain headless run); the system text draws with it too.
+SDL_Renderer* renderer();
 
 // Starts SDL video on a display the player can see: only a driver showing on the configured
 // display is taken (any driver when one is named with SDL_VIDEODRIVER), and a display that

@@ -1,15 +1,13 @@
 #include "records/net_ranking_client.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "base/present.h"
+#include "platform/http.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
 
@@ -20,67 +18,6 @@ NetTimeouts net_timeouts;
 namespace {
 const char* const UPLOAD_AGENT = "data_up_down_test";
 const char* const DOWNLOAD_AGENT = "quorvan_04_100";
-
-void curl_start_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// What the request gathers: for the script only whether an answer came, for a download the
-// first NET_RECEIVE_MAX bytes of its body.
-struct Receive {
-  bool keep_body = false;
-  std::string body;
-};
-
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-  auto* r = static_cast<Receive*>(user);
-  size_t n = size * count;
-  if (!r->keep_body) return 0;  // the script's answer is not read: stop here
-  size_t room = NET_RECEIVE_MAX - r->body.size();
-  r->body.append(data, n < room ? n : room);
-  // Once the buffer is full the rest is not wanted; ending the transfer is not a failure.
-  return r->body.size() >= (size_t)NET_RECEIVE_MAX ? 0 : n;
-}
-
-enum class Outcome { NoSession, NoAnswer, Answered };
-
-// One GET that bypasses every cache. "Answered" once the server's status line came back,
-// whatever it said; a time-out before that is no answer.
-Outcome http_get(const std::string& url, const char* agent, Receive& receive) {
-  curl_start_once();
-  CURL* curl = curl_easy_init();
-  if (!curl) return Outcome::NoSession;
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
-
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");  // a direct connection, as the game always made
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, net_timeouts.connect_ms);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, net_timeouts.total_ms);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receive);
-
-  CURLcode rc = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-
-  // A write "error" is our own stop after the status line or a full buffer.
-  bool answered = status > 0 && (rc == CURLE_OK || rc == CURLE_WRITE_ERROR);
-  // A body cut off by the time-out is not a table: the download fails as a whole.
-  if (receive.keep_body && rc != CURLE_OK && rc != CURLE_WRITE_ERROR) answered = false;
-  return answered ? Outcome::Answered : Outcome::NoAnswer;
-}
 
 // A whole-number field read as atol reads it: blanks, a sign, digits up to the first other
 // byte, 0 without digits. Values beyond 32 bits stop at the nearest end instead of wrapping.
@@ -162,14 +99,14 @@ void parse_ranking_text(const char* text, RankingTable& table, int category) {
 }
 
 int http_get_script(NetRanking& ranking, const std::string& query) {
-  Receive receive;
-  Outcome o = http_get(ranking.server_address + ranking.upload_script + query, UPLOAD_AGENT,
-                       receive);
-  if (o == Outcome::NoSession) {
+  // The script's answer is not read: that the server answered is all.
+  const int o = HttpGet((ranking.server_address + ranking.upload_script + query).c_str(),
+                        UPLOAD_AGENT, net_timeouts.connect_ms, net_timeouts.total_ms, nullptr, 0);
+  if (o == HTTP_NO_SESSION) {
     show_ranking_message(SJ("ｾﾂｿﾞｸｼｯﾊﾟｲ"), 60);
     return -1;
   }
-  if (o == Outcome::NoAnswer) {
+  if (o == HTTP_NO_ANSWER) {
     show_ranking_message(SJ("ﾌｧｲﾙｵｰﾌﾟﾝｼｯﾊﾟｲ"), 30);
     return -1;
   }
@@ -188,21 +125,20 @@ int upload_high_scores(NetRanking& ranking) {
 
 int download_ranking(NetRanking& ranking, RankingTable& table, int category) {
   if (category < 0 || category >= RANK_CATEGORIES) return -1;
-  Receive receive;
-  receive.keep_body = true;
-  Outcome o = http_get(ranking.server_address + ranking_log_name(category), DOWNLOAD_AGENT,
-                       receive);
-  if (o != Outcome::Answered) {
+  std::string body;
+  const int o = HttpGet((ranking.server_address + ranking_log_name(category)).c_str(),
+                        DOWNLOAD_AGENT, net_timeouts.connect_ms, net_timeouts.total_ms, &body,
+                        NET_RECEIVE_MAX);
+  if (o != HTTP_ANSWERED) {
     show_ranking_message(SJ("ｾﾂｿﾞｸｼｯﾊﾟｲ"), 60);
     return -1;
   }
   // The text ends at its first zero byte, as a zeroed receive buffer makes it.
-  parse_ranking_text(receive.body.c_str(), table, category);
+  parse_ranking_text(body.c_str(), table, category);
   return 0;
 }
 
 void install_net_ranking() {
-  curl_start_once();
   ranking_upload_hook = [](NetRanking& r) { upload_high_scores(r); };
   ranking_download_hook = download_ranking;
 }

@@ -1,5 +1,5 @@
 // The network ranking: the high-score upload and the download of one category's table from
-// the ranking server, over plain HTTP GET (libcurl).
+// the ranking server, over plain HTTP GET (the platform's HttpGet).
 #pragma once
 #include <string>
 #include <string_view>

@@ -6,8 +6,11 @@
 source "$(dirname "$0")/lib.bash"
 BUILD=$(cd "$GAME_SRC/.." && pwd)
 ROOT=$WORK/root
-DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr --component game >"$WORK/install.log" ||
-  { cat "$WORK/install.log"; exit 1; }
+# The programs and their data are two components (two packages), installed together.
+for component in game data; do
+  DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr --component $component >>"$WORK/install.log" ||
+    { cat "$WORK/install.log"; exit 1; }
+done
 
 # The file list: programs, data, shipped demo, desktop entry, icons, metadata, manuals.
 (cd "$ROOT" && find . -type f | sort) >"$WORK/files"
@@ -16,9 +19,9 @@ expect=(
   ./usr/share/quorvan4/data/q4.dat ./usr/share/quorvan4/data/font_08.bmp
   ./usr/share/quorvan4/data/map_01.fmf ./usr/share/quorvan4/up_data01
   ./usr/share/quorvan4/sound ./usr/share/quorvan4/save/replay_00.dat
-  ./usr/share/applications/quorvan4.desktop ./usr/share/metainfo/quorvan4.metainfo.xml
+  ./usr/share/applications/quorvan4.desktop ./usr/share/metainfo/org.holvenark.quorvan4.metainfo.xml
   ./usr/share/man/man6/quorvan4.6.gz ./usr/share/man/man6/quorvan4-replay.6.gz
-  ./usr/share/doc/quorvan4/copyright
+  ./usr/share/doc/quorvan4/copyright ./usr/share/doc/quorvan4-data/copyright
 )
 for size in 16 24 32 48 64 128 256; do
   expect+=("./usr/share/icons/hicolor/${size}x${size}/apps/quorvan4.png")
@@ -27,7 +30,7 @@ for f in "${expect[@]}"; do
   grep -q "^$f" "$WORK/files" || { echo "missing from the install: $f"; exit 1; }
 done
 # Nothing outside those folders, nothing of the server, no build leftovers.
-if grep -Ev '^\./usr/(games/quorvan4(-replay)?|share/(quorvan4/(data|sound|up_data01)/|quorvan4/save/replay_00\.dat|applications/quorvan4\.desktop|metainfo/quorvan4\.metainfo\.xml|icons/hicolor/[0-9]+x[0-9]+/apps/quorvan4\.png|man/man6/quorvan4(-replay)?\.6\.gz|doc/quorvan4/copyright))' "$WORK/files"; then
+if grep -Ev '^\./usr/(games/quorvan4(-replay)?|share/(quorvan4/(data|sound|up_data01)/|quorvan4/save/replay_00\.dat|applications/quorvan4\.desktop|metainfo/org\.holvenark\.quorvan4\.metainfo\.xml|icons/hicolor/[0-9]+x[0-9]+/apps/quorvan4\.png|man/man6/quorvan4(-replay)?\.6\.gz|doc/quorvan4(-data)?/copyright))' "$WORK/files"; then
   echo "unexpected files in the install (above)"; exit 1
 fi
 game_files=$(cd "$GAME_SRC" && find data sound up_data01 -type f | wc -l)

@@ -38,6 +38,12 @@ while IFS= read -r file; do
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+# SDL is the platform's business: its headers are included nowhere else.
+while IFS=: read -r file line _; do
+  echo "${file#"$src"/}:$line: includes SDL outside src/platform"
+  bad=1
+done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' "$src" |
+         grep -v "^$src/platform/")
 if (( bad )); then
   echo "includes must point down: ${LAYERS[*]} (lowest first)"
   exit 1

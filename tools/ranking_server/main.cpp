@@ -2,7 +2,7 @@
 //   quorvan4-ranking-server [--address 127.0.0.1] [--port 8080] [--data DIR]
 //                           [--rate N] [--per-client N] [--threads N] [--quiet]
 //                           [--connections N] [--deadline S] [--claims N] [--trusted-proxy NET]...
-//                           [--game DIR [--verify-cpu S] [--verify-queue N] [--replay-rate N]]
+//                           [--game DIR | --no-replays] [--verify-cpu S] [--verify-queue N] [--replay-rate N]
 //   quorvan4-ranking-server --help | --version
 #include <sys/resource.h>
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "ranking_server.h"
@@ -24,6 +25,8 @@ void usage(FILE* to) {
                "usage: quorvan4-ranking-server [--address ADDR] [--port N] [--data DIR]\n"
                "         [--rate REQUESTS_PER_MINUTE] [--per-client CONNECTIONS] [--threads N] "
                "[--quiet]\n"
+               "         [--game DIR | --no-replays] [--verify-cpu SECONDS] [--verify-queue N] "
+               "[--replay-rate N]\n"
                "  --address  address to listen on (default 127.0.0.1, loopback only)\n"
                "  --port     TCP port (default 8080; 0 picks a free one)\n"
                "  --data     folder of the database ranking.sqlite3 (default ./ranking-data)\n"
@@ -38,13 +41,29 @@ void usage(FILE* to) {
                "             client (repeatable)\n"
                "  --threads  worker threads (default 2)\n"
                "  --quiet    no line per request\n"
-               "  --game     game folder whose data plays submitted replays (without it, no\n"
+               "  --game     game folder whose data plays submitted replays (default: the\n"
+               "             installed game's data when it is there; without data no\n"
                "             replays are taken)\n"
+               "  --no-replays  take no replays, even with the game's data installed\n"
                "  --verify-cpu    CPU seconds one replay's playback may use (default 40)\n"
                "  --verify-queue  replays that may wait for the one being played (default 4)\n"
                "  --replay-rate   replays a client address may send per hour (default 30, 0 = no "
                "limit)\n"
                "  --help, --version\n");
+}
+
+// The installed game's data folder (the quorvan4-data package), found from this program's own
+// folder as the game finds its data; empty when it is not there.
+std::string installed_game_folder() {
+#ifdef Q4_SERVER_INSTALLED_DATA
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  const fs::path dir = fs::weakly_canonical(exe.parent_path() / Q4_SERVER_INSTALLED_DATA, ec);
+  if (!ec && fs::is_regular_file(dir / "data" / "map_01.fmf", ec)) return dir.string();
+#endif
+  return "";
 }
 
 bool number_arg(const char* text, int low, int high, int& out) {
@@ -58,12 +77,17 @@ bool number_arg(const char* text, int low, int high, int& out) {
 
 int main(int argc, char** argv) {
   q4srv::ServerOptions o;
+  bool game_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
     if (a == "--quiet") {
       o.log_requests = false;
+      continue;
+    } else if (a == "--no-replays") {
+      o.game_dir.clear();
+      game_given = true;
       continue;
     } else if (a == "--help" || a == "-h") {
       usage(stdout);
@@ -95,6 +119,7 @@ int main(int argc, char** argv) {
       ok = number_arg(v, 1, 64, o.threads);
     } else if (a == "--game") {
       o.game_dir = v;
+      game_given = true;
     } else if (a == "--verify-cpu") {
       ok = number_arg(v, 1, 3600, o.verify_cpu_seconds);
     } else if (a == "--verify-queue") {
@@ -111,6 +136,8 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
+
+  if (!game_given) o.game_dir = installed_game_folder();
 
   // Stop cleanly on Ctrl+C or a service manager's TERM: the database is closed, nothing is lost.
   sigset_t stop_signals;
