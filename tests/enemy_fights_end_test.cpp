@@ -99,103 +99,73 @@ int fight(std::vector<Moment>& moments, const std::function<bool()>& over, int c
   return -1;
 }
 
-template <int STAGE>
-class FightFixture : public q4test::EnemyFixture<STAGE> {
- protected:
-  using Base = q4test::EnemyFixture<STAGE>;
-  static bool dying(int s) { return enemy_pool.state[s] == STATE_DYING; }
-  static bool stage_over() { return stage_phase == 99; }
-  void expect_every_moment(const std::vector<Moment>& moments) {
-    for (const Moment& m : moments) EXPECT_TRUE(m.came) << m.what;
-  }
-};
-
-using Stage1Fights = FightFixture<1>;
-using Stage2Fights = FightFixture<2>;
-using Stage3Fights = FightFixture<3>;
-using Stage4Fights = FightFixture<4>;
-using Stage5Fights = FightFixture<5>;
-using Stage6Fights = FightFixture<6>;
+using Stage1Fights = q4test::EnemyFixture<1>;
+using Stage2Fights = q4test::EnemyFixture<2>;
+using Stage4Fights = q4test::EnemyFixture<4>;
+using Stage5Fights = q4test::EnemyFixture<5>;
+using Stage6Fights = q4test::EnemyFixture<6>;
 
 // ---- Every end boss's fight ends though the pool is full whenever a part is due ----------
 
-TEST_F(Stage1Fights, Boss200EndsThoughItsDeckAndDroneFindAFullPool) {
-  ObjectPool& e = enemy_pool;
-  const int b = place(128, 200);
-  std::vector<Moment> moments = {
-      {"the ship arrives (deck 202)", [] { return true; }},
-      {"the deck breaks (drone 206)", [&] {
-         const int deck = child(b, 1);
-         return e.phase[b] == 1 && deck >= 0 && e.kind[deck] == 202 && e.phase[deck] == 1;
-       }},
-  };
-  EXPECT_GT(fight(moments, stage_over, 40000), 0) << "phase " << e.phase[b];
-  expect_every_moment(moments);
-}
+// Each fight with the pool full at every moment a part it waits for is due: the moments, and
+// what shows the fight is over.
+struct BossFight {
+  int stage, kind, cap;
+  std::vector<Moment> (*moments)(int boss);
+  bool (*over)();
+};
+bool end_boss_done() { return stage_phase == 99; }
+bool state_is(int s, int state) { return enemy_pool.state[s] == state; }
+bool always() { return true; }
 
-TEST_F(Stage2Fights, Boss232EndsThoughItsBowArmourAndItsCoreCraftFindAFullPool) {
-  ObjectPool& e = enemy_pool;
-  const int b = place(128, 232);
-  std::vector<Moment> moments = {
-      {"the fortress arrives (bow armour 234)", [] { return true; }},
-      {"the fortress is shot down (core craft 242)", [&] { return dying(b); }},
-  };
-  EXPECT_GT(fight(moments, stage_over, 40000), 0) << "phase " << e.phase[b] << " state " << e.state[b];
-  expect_every_moment(moments);
-}
+const BossFight boss_fights[] = {
+    {1, 200, 40000, [](int b) -> std::vector<Moment> {
+       return {{"the ship arrives (deck 202)", always},
+               {"the deck breaks (drone 206)", [b] {
+                  const ObjectPool& e = enemy_pool;
+                  const int deck = e.children[b][1];
+                  return e.phase[b] == 1 && deck >= 0 && e.kind[deck] == 202 && e.phase[deck] == 1;
+                }}};
+     }, end_boss_done},
+    {2, 232, 40000, [](int b) -> std::vector<Moment> {
+       return {{"the fortress arrives (bow armour 234)", always},
+               {"the fortress is shot down (core craft 242)", [b] { return state_is(b, STATE_DYING); }}};
+     }, end_boss_done},
+    {3, 250, 40000, [](int b) -> std::vector<Moment> {
+       return {{"the guardian arrives (chain 253)", always},
+               {"the chain has fallen in the battle (second wave 256, 259)", [b] {
+                  const ObjectPool& e = enemy_pool;
+                  const int link = e.children[b][2];
+                  return state_is(b, STATE_ACTIVE) && e.phase[b] == 3 &&
+                         (link < 0 || e.kind[link] != 253 || e.state[link] != STATE_ACTIVE);
+                }},
+               {"the guardian is shot down (second form 261)", [b] { return state_is(b, STATE_DYING); }}};
+     }, end_boss_done},
+    {4, 270, 60000, [](int b) -> std::vector<Moment> {
+       return {{"the engine arrives (core plate 271)", always},
+               {"the wing pods are gone (units 279, 281, 284)",
+                [b] { return state_is(b, STATE_ACTIVE) && enemy_pool.phase[b] == 4 && active_of(272) == 0; }},
+               {"the engine is shot down (closing form 276)", [b] { return state_is(b, STATE_DYING); }}};
+     }, end_boss_done},
+    {6, 300, 40000, [](int) -> std::vector<Moment> { return {{"the flagship arrives (hull 301)", always, 300}}; },
+     end_boss_done},
+    // The escort leader gives the stage back once its combat craft has gone.
+    {4, 131, 20000, [](int b) -> std::vector<Moment> {
+       return {{"the leader arrives (escorts 132)", always},
+               {"the escorts are away (combat craft 133)",
+                [b] { return enemy_pool.kind[b] == 131 && state_is(b, STATE_ACTIVE) && enemy_pool.phase[b] == 3; }}};
+     }, [] { return stage_phase == 0 && active_of(131) + active_of(133) == 0; }},
+};
 
-TEST_F(Stage3Fights, Boss250EndsThoughItsChainSecondWaveAndSecondFormFindAFullPool) {
-  ObjectPool& e = enemy_pool;
-  const int b = place(128, 250);
-  std::vector<Moment> moments = {
-      {"the guardian arrives (chain 253)", [] { return true; }},
-      {"the chain has fallen in the battle (second wave 256, 259)", [&] {
-         const int link = child(b, 2);
-         return e.state[b] == STATE_ACTIVE && e.phase[b] == 3 &&
-                (link < 0 || e.kind[link] != 253 || e.state[link] != STATE_ACTIVE);
-       }},
-      {"the guardian is shot down (second form 261)", [&] { return dying(b); }},
-  };
-  EXPECT_GT(fight(moments, stage_over, 40000), 0) << "phase " << e.phase[b] << " state " << e.state[b];
-  expect_every_moment(moments);
-}
-
-TEST_F(Stage4Fights, Boss270EndsThoughItsCorePlateUnitsAndClosingFormFindAFullPool) {
-  ObjectPool& e = enemy_pool;
-  const int b = place(128, 270);
-  std::vector<Moment> moments = {
-      {"the engine arrives (core plate 271)", [] { return true; }},
-      {"the wing pods are gone (units 279, 281, 284)",
-       [&] { return e.state[b] == STATE_ACTIVE && e.phase[b] == 4 && active_of(272) == 0; }},
-      {"the engine is shot down (closing form 276)", [&] { return dying(b); }},
-  };
-  EXPECT_GT(fight(moments, stage_over, 60000), 0) << "phase " << e.phase[b] << " state " << e.state[b];
-  expect_every_moment(moments);
-}
-
-TEST_F(Stage6Fights, Boss300EndsThoughItsHullFindsAFullPool) {
-  ObjectPool& e = enemy_pool;
-  const int b = place(128, 300);
-  std::vector<Moment> moments = {{"the flagship arrives (hull 301)", [] { return true; }, 300}};
-  EXPECT_GT(fight(moments, stage_over, 40000), 0) << "phase " << e.phase[b] << " state " << e.state[b];
-  expect_every_moment(moments);
-}
-
-TEST_F(Stage4Fights, MidBoss131GivesTheStageBackThoughItsEscortsFindAFullPool) {
-  ObjectPool& e = enemy_pool;
-  const int b = place(128, 131);
-  std::vector<Moment> moments = {
-      {"the leader arrives (escorts 132)", [] { return true; }},
-      {"the escorts are away (combat craft 133)",
-       [&] { return e.kind[b] == 131 && e.state[b] == STATE_ACTIVE && e.phase[b] == 3; }},
-  };
-  int frames = 0;
-  const auto given_back = [&] {
-    ++frames;
-    return frames > 2 && stage_phase == 0 && count(131) == 0 && count(133) == 0;
-  };
-  EXPECT_GT(fight(moments, given_back, 20000), 0) << "phase " << e.phase[b] << " state " << e.state[b];
-  expect_every_moment(moments);
+TEST_F(Stage1Fights, EveryBossFightEndsThoughThePoolIsFullWheneverAPartItWaitsForIsDue) {
+  for (const BossFight& f : boss_fights) {
+    fresh_stage(f.stage);
+    const int b = place(128, f.kind);
+    std::vector<Moment> moments = f.moments(b);
+    EXPECT_GT(fight(moments, f.over, f.cap), 0)
+        << f.kind << " stuck in phase " << enemy_pool.phase[b] << ", state " << enemy_pool.state[b];
+    for (const Moment& m : moments) EXPECT_TRUE(m.came) << f.kind << ": " << m.what;
+  }
 }
 
 // The parts that parts wait for: a carrier made where the pool is full (or has room for the
