@@ -1,0 +1,81 @@
+// The short liveness sweep: every stage flown by the sweep's adversarial pilots
+// (tools/liveness), every pilot on one difficulty and the hunters on all three, and each run must
+// end as its pilot requires within the stage's bound: a shielded pilot with the stage's tally, a
+// mortal one with the tally or the game lost. The long sweep is the quorvan4-liveness program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "base/options.h"
+#include "liveness.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+using namespace q4;
+using namespace q4::liveness;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LivenessSweep : public q4test::HeadlessTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ShutdownPlatform();
+    headless::disable();
+    for (const char* d : {"data", "sound", "up_data01"}) {
+      fs::remove_all(root / d);
+      fs::create_directory_symlink(fs::path(Q4_GAME_DIR) / d, root / d);
+    }
+    ASSERT_EQ(start_up_headless(root.c_str()), 0);
+    headless::set_pictures_unwanted(true);
+  }
+  void TearDown() override {
+    headless::set_pictures_unwanted(false);
+    headless::set_input(0);
+    HeadlessTest::TearDown();
+  }
+  static void expect_lives(const RunSpec& spec) {
+    const RunResult r = fly(spec);
+    std::printf("%s\n", describe(r).c_str());
+    EXPECT_TRUE(r.ok) << describe(r) << "\n  reproduce: " << reproduce_command(spec) << "\n" << r.stuck;
+    if (!r.cleared) return;
+    for (const Fight& f : r.fights)
+      EXPECT_TRUE(f.ended) << describe(r) << ": boss " << f.kind << " still fighting at the tally";
+  }
+};
+
+// Each pilot once per stage, the difficulty turning with the pilot and the stage, so that every
+// pilot flies every difficulty somewhere in the sweep; the shielded pilots, which go through
+// every fight to its end, on all three.
+TEST_P(LivenessSweep, EveryPilotEndsTheStageWithinItsBound) {
+  const int stage = GetParam();
+  for (int p = 0; p < PILOT_KINDS; ++p) {
+    const Pilot pilot = (Pilot)p;
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+      if (!shielded(pilot) && difficulty != (p + stage) % 3) continue;
+      expect_lives(RunSpec{stage, difficulty, pilot, (uint32_t)(stage * 100 + p)});
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, LivenessSweep, ::testing::Range(1, 7),
+                         [](const auto& info) { return "stage" + std::to_string(info.param); });
+
+// A run is its seed: the sweep's faults are reproduced from the line it prints.
+TEST_F(LivenessSweep, TheSameSeedFliesTheSameRun) {
+  for (Pilot pilot : {Pilot::HUNTER, Pilot::RANDOM_BYTES}) {
+    const RunSpec spec{1, 2, pilot, 7};
+    const RunResult a = fly(spec), b = fly(spec);
+    EXPECT_EQ(a.frames, b.frames) << pilot_name(pilot);
+    EXPECT_EQ(a.state_hash, b.state_hash) << pilot_name(pilot);
+    EXPECT_EQ(a.strikes, b.strikes) << pilot_name(pilot);
+  }
+}
+
+}  // namespace
