@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_playback();
   apply_character_attributes(character);
 
-  const uint32_t bound = liveness::stage_bound(stage).end;
+  const uint32_t bound = liveness::stage_bound(stage);
   bool stage_ended = false;
   headless::set_frame_hook([&](long) {
     const uint32_t steps = (uint32_t)(replay_frame - 32);

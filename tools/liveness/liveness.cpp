@@ -12,6 +12,7 @@
 #include "enemy/framework.h"
 #include "enemy/stage_types.h"
 #include "platform/headless.h"
+#include "player/aim.h"
 #include "player/autopilot.h"
 #include "player/bullets.h"
 #include "player/items.h"
@@ -76,12 +77,20 @@ bool shootable(const ObjectPool& e, int s) {
   return e.state[s] == STATE_ACTIVE && e.hit_class[s] != HIT_NONE;
 }
 
+// Within the shots' reach: on the screen, and for a ground enemy not under a wall (a shot over
+// a wall passes over what is below it). A bomb reaches further, but hurts only a little a frame.
+bool in_reach(const ObjectPool& e, int s) {
+  const long long y = e.y[s], half_h = (long long)e.half_h[s] * PX;
+  if (y + half_h <= map_top * (long long)PX || y - half_h >= map_bottom * (long long)PX) return false;
+  return e.layer[s] >= LAYER_AIR || !wall_at(e.x[s], e.y[s]);
+}
+
 // What a shot does to what it hits, delivered straight to the slot: the harness's stand-in for
-// a perfectly aimed ship. Only what a shot or a bomb could hit is struck (active, not hit
-// class 1), so whatever follows is a state the game can reach.
+// a perfectly aimed ship. Only what a shot could hit is struck (active, not hit class 1, within
+// reach), so whatever follows is a state the game can reach.
 bool strike(int s, int damage) {
   ObjectPool& e = enemy_pool;
-  if (!shootable(e, s)) return false;
+  if (!shootable(e, s) || !in_reach(e, s)) return false;
   e.hp[s] -= damage;
   e.flash[s] = 63;
   if (e.hp[s] < 0) destroy_enemy(world_pools(), s);
@@ -99,6 +108,7 @@ class FightWatch {
     bool event = false;
     const ObjectPool& e = enemy_pool;
     const int n = std::min<int>(e.slot_count, POOL_SLOTS);
+    if (trace) note_parts(step, trace);
     for (int s = 0; s < n; ++s) {
       Open& o = open_[s];
       const int state = e.state[s];
@@ -186,6 +196,22 @@ class FightWatch {
          f.longest_phase, f.longest_phase_frames);
     o.kind = -1;
   }
+  // For the trace: the parts of an open fight (its group) as they start dying.
+  void note_parts(uint32_t step, std::string* trace) {
+    const ObjectPool& e = enemy_pool;
+    const int n = std::min<int>(e.slot_count, POOL_SLOTS);
+    for (int s = 0; s < n; ++s) {
+      const int state = e.state[s];
+      if (state == STATE_DYING && was_[s] != STATE_DYING && !is_boss(stage_, e.kind[s]) && e.group[s] != 0)
+        for (int b = 0; b < n; ++b)
+          if (open_[b].kind >= 0 && e.group[b] == e.group[s]) {
+            note(trace, step, "  part %d %s (slot %d) of %d starts dying, hp %d", e.kind[s],
+                 type_name(e.kind[s]), s, open_[b].kind, e.hp[s]);
+            break;
+          }
+      was_[s] = state;
+    }
+  }
   template <typename... A>
   static void note(std::string* trace, uint32_t step, const char* fmt, A... args) {
     if (!trace) return;
@@ -199,6 +225,7 @@ class FightWatch {
   int stage_;
   int first_end_ = -1;
   Open open_[POOL_SLOTS];
+  int32_t was_[POOL_SLOTS] = {};
 };
 
 // One pilot's choices, frame by frame.
@@ -306,7 +333,7 @@ class Brain {
   // could not kill it in.
   void hunt(bool boss_event, RunResult& r) {
     const ObjectPool& e = enemy_pool;
-    if (focus_ >= 0 && !shootable(e, focus_)) focus_ = -1;
+    if (focus_ >= 0 && (!shootable(e, focus_) || !in_reach(e, focus_))) focus_ = -1;
     if (order_ == AT_PHASE_CHANGE && boss_event) pause_ = rng_.below(5);
     if (focus_ < 0) {
       if (pause_-- > 0) return;
@@ -323,7 +350,7 @@ class Brain {
     const int n = std::min<int>(e.slot_count, POOL_SLOTS);
     int count = 0, chosen = -1, best = 0;
     for (int s = 0; s < n; ++s) {
-      if (!shootable(e, s)) continue;
+      if (!shootable(e, s) || !in_reach(e, s)) continue;
       const bool boss = is_boss(stage_id, e.kind[s]);
       int rank = 0;  // higher first; ties at random
       if (order == YOUNGEST) rank = -e.age[s];
@@ -459,12 +486,10 @@ bool is_boss(int stage, int kind) {
          std::find(b.end.begin(), b.end.end(), kind) != b.end.end();
 }
 
-StageBound stage_bound(int stage) {
-  // Measured lengths with their margins: docs/testing.md, "The liveness sweep".
-  static const StageBound bounds[7] = {
-      {0, 0}, {60000, 90000}, {60000, 90000}, {60000, 90000},
-      {60000, 90000}, {60000, 90000}, {60000, 90000},
-  };
+uint32_t stage_bound(int stage) {
+  // The longest runs the long sweep measured, with half as much again and rounded up
+  // (docs/testing.md, "The liveness sweep").
+  static const uint32_t bounds[7] = {0, 30000, 40000, 42000, 38000, 32000, 24000};
   return bounds[stage >= 1 && stage <= 6 ? stage : 0];
 }
 
@@ -477,8 +502,7 @@ RunResult fly(const RunSpec& spec, std::string* trace) {
   r.story = rng.chance(2);
   r.effects = rng.chance(2);
   const bool shield = shielded(spec.pilot);
-  const StageBound bound = stage_bound(spec.stage);
-  r.bound = shield ? bound.clear : bound.end;
+  r.bound = stage_bound(spec.stage);
 
   const int kept_story = config_options[OPT_STORY], kept_effects = config_options[OPT_EFFECTS];
   config_options[OPT_STORY] = r.story;
@@ -501,6 +525,7 @@ RunResult fly(const RunSpec& spec, std::string* trace) {
   Brain brain(spec.pilot, rng);
   FightWatch watch(spec.stage);
   bool boss_event = false;
+  int struck = 0;
   long passes = 0;
   const long pass_limit = 2L * r.bound + 20000;  // halted frames (dialogue) besides the steps
   while (stage_loop_done == 0) {
@@ -518,6 +543,10 @@ RunResult fly(const RunSpec& spec, std::string* trace) {
       if (spec.pilot == Pilot::PHASE_BOMBER) GameStats[BOMBS] = std::max(GameStats[BOMBS], 1);
     } else if (brain.protect_lives(step, watch) && GameStats[GAME_OVER_TIMER] == 0) {
       player_pool.lives[0] = std::max<int>(player_pool.lives[0], 3);
+    }
+    if (r.strikes != struck) {  // a boss struck down is seen dying before its first dying step
+      struck = r.strikes;
+      boss_event = watch.observe(step, r.fights, trace) || boss_event;
     }
     headless::set_input(autopilot_mask(flags));
     stage_frame();

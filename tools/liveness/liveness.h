@@ -47,12 +47,9 @@ struct StageBosses {
 const StageBosses& stage_bosses(int stage);
 bool is_boss(int stage, int kind);
 
-// World steps the stage may take before it must have ended: shielded pilots must clear it
-// within `clear`, mortal ones must clear it or lose the game within `end`.
-struct StageBound {
-  uint32_t clear, end;
-};
-StageBound stage_bound(int stage);
+// World steps the stage may take, whatever the pilot: by then a shielded pilot must have
+// cleared it and a mortal one cleared it or lost the game.
+uint32_t stage_bound(int stage);
 
 // One boss slot's fight, from its first frame in the pool to its dying or leaving.
 struct Fight {

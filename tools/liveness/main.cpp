@@ -307,6 +307,7 @@ int sweep(const Sweep& sw, const fs::path& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // faults show as they are found, also in a log file
   fs::path game = Q4_GAME_DIR;
   Sweep sw;
   for (int i = 0; i < PILOT_KINDS; ++i) sw.pilots.push_back(i);
