@@ -67,6 +67,32 @@ TEST_P(LivenessSweep, EveryPilotEndsTheStageWithinItsBound) {
 INSTANTIATE_TEST_SUITE_P(Stages, LivenessSweep, ::testing::Range(1, 7),
                          [](const auto& info) { return "stage" + std::to_string(info.param); });
 
+// Runs in which the sweep found a fight that never ends, flown again every time. A run whose
+// fault is still open carries it: that run must still fail as described (and so the note
+// comes off, and the run must end, once the fault is mended).
+struct Found {
+  RunSpec spec;
+  const char* open_fault;  // nullptr once mended
+};
+const Found found[] = {
+    // The ship's own shots and bombs alone: the core's jaw 243 falls during the core's rise.
+    {{2, 0, Pilot::PHASE_BOMBER, 14}, "242 never leaves phase 1 when its jaw 243 died before it"},
+    {{2, 2, Pilot::HUNTER, 1001}, "242 never leaves phase 1 when its jaw 243 died before it"},
+};
+
+TEST_F(LivenessSweep, TheRunsThatFoundFaultsEnd) {
+  for (const Found& f : found) {
+    if (!f.open_fault) {
+      expect_lives(f.spec);
+      continue;
+    }
+    const RunResult r = fly(f.spec);
+    std::printf("%s\n  open fault: %s\n", describe(r).c_str(), f.open_fault);
+    EXPECT_FALSE(r.ok) << describe(r) << ": ends now; if \"" << f.open_fault
+                       << "\" is mended, take the note off the run";
+  }
+}
+
 // A run is its seed: the sweep's faults are reproduced from the line it prints.
 TEST_F(LivenessSweep, TheSameSeedFliesTheSameRun) {
   for (Pilot pilot : {Pilot::HUNTER, Pilot::RANDOM_BYTES}) {
