@@ -14,7 +14,7 @@
 #include "liveness.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "test_support.h"
+#include "built_game.h"
 
 using namespace q4;
 using namespace q4::liveness;
@@ -22,17 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LivenessSweep : public q4test::HeadlessTest, public ::testing::WithParamInterface<int> {
+class LivenessSweep : public q4test::BuiltGameTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ShutdownPlatform();
-    headless::disable();
-    for (const char* d : {"data", "sound", "up_data01"}) {
-      fs::remove_all(root / d);
-      fs::create_directory_symlink(fs::path(Q4_GAME_DIR) / d, root / d);
-    }
-    ASSERT_EQ(start_up_headless(root.c_str()), 0);
+    BuiltGameTest::SetUp();
     headless::set_pictures_unwanted(true);
   }
   void TearDown() override {
