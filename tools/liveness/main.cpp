@@ -106,6 +106,10 @@ struct Figures {
   long long frames = 0;
   long fights = 0, fights_ended = 0, shot_down = 0;
   std::map<int, Longest> fight_by_boss;
+  struct Ends {
+    long fights = 0, shot_down = 0, died = 0, gone = 0;
+  };
+  std::map<int, Ends> ends_by_boss;
   std::map<std::string, Longest> run_by_stage_and_kind;  // "stage 2 shielded"
   std::vector<std::string> fault_lines;
 
@@ -131,12 +135,17 @@ struct Figures {
         l.what = rest.size() > 1 ? rest.substr(1) : rest;
       }
     } else if (tag == "F") {
-      int kind, ended, down, lp;
+      int kind, ended, down, died, lp;
       unsigned f, lpf;
-      in >> kind >> f >> ended >> down >> lp >> lpf;
+      in >> kind >> f >> ended >> down >> died >> lp >> lpf;
       ++fights;
       fights_ended += ended;
       shot_down += down;
+      Ends& n = ends_by_boss[kind];
+      ++n.fights;
+      n.shot_down += down;
+      n.died += died;
+      n.gone += ended && !down && !died;
       Longest& l = fight_by_boss[kind];
       if (f > l.frames) {
         l.frames = f;
@@ -161,6 +170,10 @@ struct Figures {
     std::printf("   longest run by stage (frames; the run):\n");
     for (const auto& [key, l] : run_by_stage_and_kind)
       std::printf("     %-18s %6u  %s\n", key.c_str(), l.frames, l.what.c_str());
+    std::printf("   how each boss's fights ended (shot down / dying with hit points left / gone / still on at the run's end):\n");
+    for (const auto& [kind, n] : ends_by_boss)
+      std::printf("     %3d %-22s %6ld fights: %ld / %ld / %ld / %ld\n", kind, type_name(kind), n.fights,
+                  n.shot_down, n.died, n.gone, n.fights - n.shot_down - n.died - n.gone);
     std::printf("   longest fight by boss (frames; the run; what made it long):\n");
     for (const auto& [kind, l] : fight_by_boss)
       std::printf("     %3d %-22s %6u  %s\n", kind, type_name(kind), l.frames, l.what.c_str());
@@ -181,8 +194,8 @@ std::string run_lines(const RunResult& r) {
                 (int)r.spec.pilot, r.spec.seed, r.ok, r.cleared, r.game_over, r.frames, what.c_str());
   out += line;
   for (const Fight& f : r.fights) {
-    std::snprintf(line, sizeof line, "F %d %u %d %d %d %u %s, from frame %u\n", f.kind, f.frames(),
-                  f.ended, f.shot_down, f.longest_phase, f.longest_phase_frames, what.c_str(), f.begin);
+    std::snprintf(line, sizeof line, "F %d %u %d %d %d %d %u %s, from frame %u\n", f.kind, f.frames(),
+                  f.ended, f.shot_down, f.died, f.longest_phase, f.longest_phase_frames, what.c_str(), f.begin);
     out += line;
   }
   if (!r.ok) {
