@@ -128,7 +128,7 @@ struct Figures {
       if (!ok) ++faults;
       const std::string key = "stage " + std::to_string(stage) + (shielded((Pilot)pilot) ? " shielded" : " mortal");
       Longest& l = run_by_stage_and_kind[key];
-      if (frames_ > l.frames) {
+      if (ok && frames_ > l.frames) {  // the faults are listed on their own
         l.frames = frames_;
         std::string rest;
         std::getline(in, rest);
@@ -167,7 +167,7 @@ struct Figures {
                 seconds, runs, seeds_reached, frames, frames / 216000.0);
     std::printf("   cleared %ld, game over %ld, faults %ld\n", cleared, game_overs, faults);
     std::printf("   boss fights %ld, ended %ld (shot down %ld)\n", fights, fights_ended, shot_down);
-    std::printf("   longest run by stage (frames; the run):\n");
+    std::printf("   longest run by stage that ended as it must (frames; the run):\n");
     for (const auto& [key, l] : run_by_stage_and_kind)
       std::printf("     %-18s %6u  %s\n", key.c_str(), l.frames, l.what.c_str());
     std::printf("   how each boss's fights ended (shot down / dying with hit points left / gone / still on at the run's end):\n");
