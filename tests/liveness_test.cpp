@@ -1,7 +1,7 @@
 // The short liveness sweep: every stage flown by the sweep's adversarial pilots
-// (tools/liveness), every pilot on one difficulty and the hunters on all three, and each run must
-// end as its pilot requires within the stage's bound: a shielded pilot with the stage's tally, a
-// mortal one with the tally or the game lost. The long sweep is the quorvan4-liveness program.
+// (tools/liveness), each pilot on each difficulty, and each run must end as its pilot requires
+// within the stage's bound: a shielded pilot with the stage's tally, a mortal one with the tally
+// or the game lost. The long sweep is the quorvan4-liveness program.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,18 +43,12 @@ class LivenessSweep : public q4test::BuiltGameTest, public ::testing::WithParamI
   }
 };
 
-// Each pilot once per stage, the difficulty turning with the pilot and the stage, so that every
-// pilot flies every difficulty somewhere in the sweep; the shielded pilots, which go through
-// every fight to its end, on all three.
+// Every pilot on every difficulty, one seed each.
 TEST_P(LivenessSweep, EveryPilotEndsTheStageWithinItsBound) {
   const int stage = GetParam();
-  for (int p = 0; p < PILOT_KINDS; ++p) {
-    const Pilot pilot = (Pilot)p;
-    for (int difficulty = 0; difficulty < 3; ++difficulty) {
-      if (!shielded(pilot) && difficulty != (p + stage) % 3) continue;
-      expect_lives(RunSpec{stage, difficulty, pilot, (uint32_t)(stage * 100 + p)});
-    }
-  }
+  for (int p = 0; p < PILOT_KINDS; ++p)
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+      expect_lives(RunSpec{stage, difficulty, (Pilot)p, (uint32_t)(stage * 100 + p)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, LivenessSweep, ::testing::Range(1, 7),

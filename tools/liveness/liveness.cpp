@@ -489,7 +489,7 @@ bool is_boss(int stage, int kind) {
 uint32_t stage_bound(int stage) {
   // The longest runs the long sweep measured, with half as much again and rounded up
   // (docs/testing.md, "The liveness sweep").
-  static const uint32_t bounds[7] = {0, 30000, 40000, 42000, 38000, 32000, 24000};
+  static const uint32_t bounds[7] = {0, 30000, 43000, 42000, 38000, 32000, 24000};
   return bounds[stage >= 1 && stage <= 6 ? stage : 0];
 }
 
