@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "app/game.h"
 #include "base/globals.h"
@@ -28,7 +29,11 @@ namespace {
 #define Q4_GAME_DIR "."
 #endif
 
-struct OverBound {};
+fs::path scratch;  // removed when the fuzzer ends
+void remove_scratch() {
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
 
 }  // namespace
 
@@ -37,6 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const fs::path game = Q4_GAME_DIR;
   const fs::path root = fs::temp_directory_path() / ("q4fuzz_playback_" + std::to_string(getpid()));
   fs::remove_all(root);
+  scratch = root;
+  std::atexit(remove_scratch);
   fs::create_directories(root / "save");
   for (const char* d : {"data", "sound", "up_data01"})
     fs::create_directory_symlink(fs::absolute(game / d), root / d);
