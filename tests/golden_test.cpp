@@ -34,7 +34,7 @@
 #include "world/stats.h"
 
 #include "scripted_pilot.h"
-#include "test_support.h"
+#include "built_game.h"
 
 using namespace q4;
 namespace fs = std::filesystem;
@@ -144,17 +144,10 @@ void PrintTo(const StageCase& c, std::ostream* os) { *os << stage_name(c); }
 // A stage runs this long at most: a stuck boss must not hang the test.
 constexpr uint32_t STAGE_FRAME_LIMIT = 36000;
 
-class GoldenStage : public q4test::HeadlessTest, public ::testing::WithParamInterface<StageCase> {
+class GoldenStage : public q4test::BuiltGameTest, public ::testing::WithParamInterface<StageCase> {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ShutdownPlatform();
-    headless::disable();
-    for (const char* d : {"data", "sound", "up_data01"}) {
-      fs::remove_all(root / d);
-      fs::create_directory_symlink(fs::path(Q4_GAME_DIR) / d, root / d);
-    }
-    ASSERT_EQ(start_up_headless(root.c_str()), 0);
+    BuiltGameTest::SetUp();
     config_options[OPT_STORY] = 0;  // no dialogue halts: the run is the fight alone
   }
   void TearDown() override {

@@ -26,7 +26,7 @@
 #include "world/stage.h"
 #include "world/stage_loop.h"
 #include "world/state_hash.h"
-#include "test_support.h"
+#include "built_game.h"
 
 using namespace q4;
 
@@ -88,17 +88,10 @@ struct StageRun {
   uint64_t hash = 0;
 };
 
-class RealStageTest : public q4test::HeadlessTest {
+class RealStageTest : public q4test::BuiltGameTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ShutdownPlatform();
-    headless::disable();
-    for (const char* d : {"data", "sound", "up_data01"}) {
-      std::filesystem::remove_all(root / d);
-      std::filesystem::create_directory_symlink(std::filesystem::path(Q4_GAME_DIR) / d, root / d);
-    }
-    ASSERT_EQ(start_up_headless(root.c_str()), 0);
+    BuiltGameTest::SetUp();
     config_options[OPT_STORY] = 0;  // no dialogue halts: the run is the fight alone
   }
   void TearDown() override {
