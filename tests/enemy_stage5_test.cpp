@@ -294,7 +294,7 @@ TEST_F(EnemyStage5Test, MidBoss493LetsOutAVehicleEvery128FramesOnlyWhileTheShipK
       }
       update();
       for (int s = 0; s < e.slot_count; ++s) {
-        const bool vehicle = e.kind[s] == 14 && e.state[s] != STATE_FREE && e.group[s] == e.group[b];
+        const bool vehicle = e.kind[s] == 14 && e.state[s] != STATE_FREE && e.parent[s] == b;
         if (vehicle && !live[s]) {
           ++made;
           EXPECT_EQ(e.y[s], e.y[b] - 64 * PX);

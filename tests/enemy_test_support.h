@@ -27,8 +27,10 @@ class EnemyFixture : public ::testing::Test {
     build_trig_tables();
     fresh();
   }
-  static void fresh() {
-    q4test::fresh_world(STAGE);
+  static void fresh() { fresh_stage(STAGE); }
+  // The same world on another stage.
+  static void fresh_stage(int stage) {
+    q4test::fresh_world(stage);
     std::memset(config_options, 0, sizeof config_options);
     reset_messages();
     seed_random(1);

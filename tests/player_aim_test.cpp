@@ -188,7 +188,7 @@ TEST_F(AimTest, MissilesTakeEnemySlotsFrom128WithinTwoHundredPixels) {
   EXPECT_EQ(e.vy[s], 4 * 127);
   EXPECT_EQ(e.reg35[s], 65535);
   EXPECT_EQ(e.phase[s], 0);
-  EXPECT_EQ(e.group[s], 9);  // untouched by the defaults
+  EXPECT_EQ(e.group[s], 0);  // a missile joins no group, whatever the slot last held
   // The ship's x is clamped to +-120 px first: with the ship at 300 px, 320 px is too far.
   player_pool.x[0] = 300 * PX;
   EXPECT_GE(launch_missile(319 * PX, 0, 4, 0, 0, 0, 10, 1), 0);

@@ -14,6 +14,7 @@
 #include "player/ship.h"
 #include "records/save_files.h"
 #include "test_support.h"
+#include "world/hit_class.h"
 #include "world/stage.h"
 #include "world/state_hash.h"
 #include "world_test_support.h"
@@ -310,6 +311,18 @@ TEST_F(ShipTest, BombPointsDecayPerFrame) {
   step(INPUT_BOMB);
   EXPECT_EQ(e.points[0], 10000 - 40);
   EXPECT_EQ(e.hp[0], 100000 - 100 - 1);
+}
+
+TEST_F(ShipTest, ABombStrikesAnArmouredEnemyWithoutHarm) {
+  ObjectPool& e = enemy_pool;
+  e.state[0] = STATE_ACTIVE;
+  e.hit_class[0] = HIT_ARMOURED;
+  e.hp[0] = 3;
+  e.points[0] = 10000;
+  for (int f = 0; f < 8; ++f) step(f == 0 ? INPUT_BOMB : 0);
+  EXPECT_EQ(e.hp[0], 3);
+  EXPECT_EQ(e.state[0], STATE_ACTIVE);
+  EXPECT_EQ(e.flash[0], 64) << "struck all the same";
 }
 
 TEST_F(ShipTest, MissOutcomes) {

@@ -13,6 +13,7 @@
 #include "player/ship.h"
 #include "player/shots.h"
 #include "records/save_files.h"
+#include "world/hit_class.h"
 #include "world/map.h"
 #include "world_test_support.h"
 
@@ -212,6 +213,22 @@ TEST_F(ShotTest, PiercingDamageFallsByOneAHitDownToOne) {
   EXPECT_EQ(shot_pool.damage[s], 1);
   // 82 hits over the two enemies: 31, 30, ..., 1, then 1 a hit.
   EXPECT_EQ(enemy_pool.hp[0] + enemy_pool.hp[5], 200000 - 31 * 32 / 2 - (82 - 31));
+}
+
+TEST_F(ShotTest, AShotStrikesAnArmouredEnemyWithoutHarm) {
+  for (int damage : {10, 5000}) {
+    const int s = place_shot(0, 0, 200 * PX, damage);
+    place_enemy(0, 0, 200 * PX, 1000);
+    enemy_pool.hit_class[0] = HIT_ARMOURED;
+    const int score = GameStats[SCORE];
+    update();
+    EXPECT_EQ(enemy_pool.hp[0], 1000) << damage;
+    EXPECT_EQ(enemy_pool.state[0], STATE_ACTIVE) << damage;
+    EXPECT_EQ(enemy_pool.flash[0], 63) << damage;
+    EXPECT_GT(GameStats[SCORE], score) << "the hit scores as any hit does";
+    EXPECT_EQ(shot_pool.state[s], STATE_DYING);
+    shot_pool.state[s] = STATE_FREE;
+  }
 }
 
 TEST_F(ShotTest, ANonPiercingShotHitsOneEnemyAndVanishes) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/present.h"
+#include "base/replay_length.h"
 #include "records/save_files.h"
 #include "test_support.h"
 #include "world_test_support.h"
@@ -199,6 +200,22 @@ TEST_F(StageLoopTest, PlaybackFastForwardsAndEndsWhenThePlayerTouchesTheControls
     stage_frame();
     EXPECT_EQ(stage_loop_done, 1) << bit;
     EXPECT_EQ(run_over, 1) << bit;
+  }
+}
+
+// A replay holds REPLAY_MAX_FRAMES steps: the game and its playback both end with the last.
+TEST_F(StageLoopTest, AGameAndItsPlaybackEndWithTheLastStepTheRecordingHolds) {
+  for (int playback : {0, 1}) {
+    q4test::fresh_world(1);
+    replay_playback = playback;
+    replay_frame = REPLAY_BYTES - 3;  // room for two more steps
+    stage_frame();
+    EXPECT_EQ(stage_loop_done, 0) << playback;
+    stage_frame();
+    EXPECT_EQ(replay_frame, REPLAY_BYTES - 1) << "the step of the last input byte";
+    EXPECT_EQ(replay_frame - (REPLAY_FIRST_INPUT - 1), REPLAY_MAX_FRAMES);
+    EXPECT_EQ(stage_loop_done, 1) << playback;
+    EXPECT_EQ(run_over, 1) << playback;
   }
 }
 

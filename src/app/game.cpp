@@ -168,7 +168,7 @@ void play_run() {
       run_over = 1;  // reported by the stage; the run ends as a game over would, with no continue
     else if (stage_phase == 99)
       stage_clear();
-    else if (!replay_playback)
+    else if (!replay_playback && !run_over)
       offer_continue();  // score attack ends the run there too
     else
       run_over = 1;

@@ -5,6 +5,7 @@
 #include "base/sound.h"
 #include "enemy/dialogue.h"
 #include "enemy/framework.h"
+#include "enemy/spawn.h"
 #include "world/map.h"
 
 namespace q4 {
@@ -33,6 +34,11 @@ int child_slot(const ObjectPool& e, int s, int index) {
 
 void clear_children(ObjectPool& e, int s) {
   for (int i = 0; i < CHILD_SLOTS; ++i) e.children[s][i] = -1;
+}
+
+int awaited_part(ObjectPool& e, int s, int kind, int direction, int child, int offset) {
+  const int made = child_slot(e, s, child);
+  return made >= 0 ? made : spawn_child_enemy(e, kind, s, direction, child, offset);
 }
 
 bool part_belongs(const ObjectPool& e, int boss, int slot, int kind) {
@@ -66,8 +72,7 @@ void watch_parts(ObjectPool& e, int boss, const PartWatch* watches, size_t count
 
 void enter_phase(ObjectPool& e, int s, int phase) {
   e.phase[s] = phase;
-  e.age[s] = 0;
-  e.fire_timer[s] = 0;
+  e.age[s] = 0;  // the pattern clock (fire_timer) runs on across the change
 }
 
 bool part_follow(ObjectPool& e, int s) {

@@ -26,6 +26,12 @@ int child_slot(const ObjectPool& e, int s, int index);
 // Marks every child entry empty before the parts are made.
 void clear_children(ObjectPool& e, int s);
 
+// A part the fight cannot go on without. Made when the pool has room; while the pool is full
+// the creator calls this again on every following frame until the part is there. The part
+// counts as made once its child entry is filled, whatever has become of it since. Returns the
+// part's slot, or -1 while it is not made.
+int awaited_part(ObjectPool& e, int s, int kind, int direction, int child, int offset);
+
 // What a boss has seen of its parts: bits kept in its reg20, so that an event is not lost once
 // the part that made it has gone (its slot freed or reused).
 inline int32_t& parts_seen(ObjectPool& e, int boss) { return e.reg20[boss]; }
@@ -49,7 +55,8 @@ void watch_parts(ObjectPool& e, int boss, const PartWatch (&watches)[N]) {
   watch_parts(e, boss, watches, N);
 }
 
-// Phase clock: `age` counts frames of the phase; entering a phase resets it.
+// Phase clock: `age` counts frames of the phase; entering a phase resets it. The pattern clock
+// `fire_timer` is not touched: a phase that wants a fresh clock sets its own start value.
 void enter_phase(ObjectPool& e, int s, int phase);
 
 // A boss part keeps to its parent's position plus (tx, ty); it dies, worth nothing, as soon as

@@ -58,6 +58,7 @@ int launch_missile(int x, int y, int speed, int angle, int variant, int age, int
   e.x[s] = x;
   e.y[s] = y;
   e.kind[s] = e.sprite[s] = MISSILE_KIND_BASE + variant;
+  e.group[s] = 0;  // a loner: nothing of the slot's last occupant's group
   if (const TypeRow* r = type_row(e.kind[s])) give_values(e, s, r->start);
   e.hp[s] = e.hp_max[s] = hp;  // the launcher decides its strength
   e.angle[s] = e.draw_angle[s] = angle;
@@ -353,6 +354,16 @@ void dying_ground_wreck(const WorldPools& w, int s, int fixed_frame) {
   if (e.y[s] > (long long)map_bottom * PX + 65536) leave_with_group(e, s);
 }
 
+namespace {
+// A freed slot keeps no group number, so that group operations reach only the enemies that
+// joined a group, never a later occupant of a slot whose last occupant belonged to one.
+void forget_groups_of_free_slots(ObjectPool& e) {
+  const int n = e.slot_count < POOL_SLOTS ? e.slot_count : POOL_SLOTS;
+  for (int s = 0; s < n; ++s)
+    if (e.state[s] == STATE_FREE) e.group[s] = 0;
+}
+}  // namespace
+
 void update_enemies(ObjectPool& e, const WorldPools& all) {
   const BulletRun run;  // no enemy frees a bullet
   map_spawn_step(e);
@@ -374,6 +385,7 @@ void update_enemies(ObjectPool& e, const WorldPools& all) {
       contact = GameStats[INVULN_TIMER] == 0 && GameStats[GAME_OVER_TIMER] == 0;
     }
   }
+  forget_groups_of_free_slots(e);
 }
 
 namespace {

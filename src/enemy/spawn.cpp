@@ -33,6 +33,7 @@ void map_spawn_step(ObjectPool& e) {
   e.y[s] = 0;
   e.param[s] = spawn_list.param[next_spawn];
   e.kind[s] = c.type;
+  e.group[s] = 0;  // a type that leads a group takes a fresh one as it starts
   next_spawn += 1;
 }
 

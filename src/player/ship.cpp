@@ -9,6 +9,7 @@
 #include "player/bullets.h"
 #include "player/primitives.h"
 #include "player/shots.h"
+#include "world/hit_class.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
 #include "world/stats.h"
@@ -167,7 +168,7 @@ void bomb_step(ObjectPool& p, ObjectPool& bullets, ObjectPool& enemies) {
   const int n = enemies.slot_count < POOL_SLOTS ? enemies.slot_count : POOL_SLOTS;
   for (int e = 0; e < n; ++e) {
     if (enemies.state[e] != STATE_ACTIVE || enemies.hit_class[e] == 1) continue;
-    enemies.hp[e] = enemies.hp[e] - enemies.hp[e] / 1000 - 1;
+    if (enemies.hit_class[e] != HIT_ARMOURED) enemies.hp[e] = enemies.hp[e] - enemies.hp[e] / 1000 - 1;
     enemies.flash[e] = 64;
     const int pts = enemies.points[e] - enemies.points[e] / 250;
     enemies.points[e] = pts < 0 ? 0 : (pts > 10000000 ? 10000000 : pts);

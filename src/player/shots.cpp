@@ -12,6 +12,7 @@
 #include "player/primitives.h"
 #include "player/scoring.h"
 #include "player/ship.h"
+#include "world/hit_class.h"
 #include "world/map.h"
 #include "world/stage_loop.h"
 
@@ -439,7 +440,7 @@ void test_enemies(ObjectPool& shots, int s, const WorldPools& all) {
       add_score(value, SCORE_SHOOT_IN);
       if (shots.state[s] != STATE_FREE) vanish(shots, s);
     }
-    const int hp = e.hp[t] - damage;
+    const int hp = e.hit_class[t] == HIT_ARMOURED ? e.hp[t] : e.hp[t] - damage;
     e.hp[t] = hp;
     e.flash[t] = 63;
     if (hp < 0) {

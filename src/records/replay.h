@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/replay_length.h"  // REPLAY_FIRST_INPUT, REPLAY_MAX_FRAMES
+
 namespace q4 {
 
 // Header bytes of replay_buffer and of every replay file.
@@ -14,8 +16,6 @@ constexpr int REPLAY_MONTH = 7;
 constexpr int REPLAY_DAY = 8;
 constexpr int REPLAY_FILL = 9;        // ten bytes 0xFF
 constexpr int REPLAY_CHECK = 19;      // bytes 19..32: the check fields below
-constexpr int REPLAY_FIRST_INPUT = 33;
-constexpr int REPLAY_MAX_FRAMES = 216000 - REPLAY_FIRST_INPUT;
 constexpr int REPLAY_SLOTS = 8;
 
 // "save\replay_NN.dat"; slot 0 is the attract demo.

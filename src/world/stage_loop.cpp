@@ -7,6 +7,7 @@
 #include "base/mathutil.h"
 #include "base/options.h"
 #include "base/present.h"
+#include "base/replay_length.h"
 #include "base/sound.h"
 #include "platform/platform.h"
 #include "world/assets.h"
@@ -168,6 +169,11 @@ void stage_frame() {
   const bool stepped = GameStats[PAUSED] == 0 || replay_playback;
   if (stepped) {
     world_step();
+    // The recording is full: the game is over, as its playback is, after this very step.
+    if (replay_frame - (REPLAY_FIRST_INPUT - 1) >= REPLAY_MAX_FRAMES) {
+      stage_loop_done = 1;
+      run_over = 1;
+    }
   } else if (!user_paused) {
     // A dialogue window halted the world: wait for every button to be let go, then a press.
     if (GameStats[PAUSE_HOLD] > 0) GameStats[PAUSE_HOLD] -= 1;

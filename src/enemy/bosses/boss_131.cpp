@@ -128,6 +128,12 @@ void type_131_mid_boss(const WorldPools& w, int s) {
     case RING: {
       glide_to(e, s, clamp(-STAND_X, ship_x(w), STAND_X), STAND_Y, 128, 4096);
       if (phase == TALK) {
+        // An escort the full pool kept back is sent as soon as there is room.
+        if (failed) {
+          failed = 0;
+          for (int i = 0; i < ESCORTS; ++i)
+            if (awaited_part(e, s, 132, 1, i, 0) < 0) failed = SEEN_FAILED;
+        }
         if (!failed && escorts_reached(e, s, CIRCLING)) {
           ring = RING_START_ANGLE;
           ring_speed = 0;
@@ -228,7 +234,10 @@ void type_132_escort(const WorldPools& w, int s) {
         const int aim = ship_aim(w, s);
         for (int k = -1; k <= 1; ++k) enemy_fire(e.x[s], e.y[s], 24, aim + 24 * k, RED_BALL, 0, 1);
       }
-      if (e.phase[b] >= SECOND_TALK) enter_phase(e, s, REFORMING);
+      if (e.phase[b] >= SECOND_TALK) {
+        enter_phase(e, s, REFORMING);
+        e.fire_timer[s] = 0;  // counts the frames to its run from here
+      }
       break;
     }
     case REFORMING:

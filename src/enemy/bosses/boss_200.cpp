@@ -164,7 +164,7 @@ void type_200_end_boss(const WorldPools& w, int s) {
       new_group(e, s);
       clear_children(e, s);
       spawn_child_enemy(e, 201, s, 1, KEEL, 0);
-      spawn_child_enemy(e, 202, s, 1, DECK, 10);
+      awaited_part(e, s, 202, 1, DECK, 10);
       boss_arrive(1, true);
       return;
     case STATE_DYING: {
@@ -178,9 +178,12 @@ void type_200_end_boss(const WorldPools& w, int s) {
     default: return;
   }
 
+  const int phase = e.phase[s], a = e.age[s];
+  // The deck and the drone are what the fight waits on: a full pool only delays them.
+  if (phase <= DECK_FIGHT) awaited_part(e, s, 202, 1, DECK, 10);
+  if (phase == CLIMB || phase == DRONE_FIGHT) awaited_part(e, s, 206, -1, DRONE, 0);
   watch_parts(e, s, watches);
   const int seen = parts_seen(e, s);
-  const int phase = e.phase[s], a = e.age[s];
   play_beats(beats, phase, a);
   e.fire_timer[s] += 1;
   bool event = false;
@@ -232,7 +235,7 @@ void type_200_end_boss(const WorldPools& w, int s) {
   if (phase_over(phases, phase, a, event)) {
     if (phase == DECK_FIGHT) {
       e.hp[s] = e.hp_max[s];
-      spawn_child_enemy(e, 206, s, -1, DRONE, 0);
+      awaited_part(e, s, 206, -1, DRONE, 0);
     }
     if (phase == SPIRALS) {
       // The deck's parts go down together, and the deck itself is laid open.
@@ -301,6 +304,13 @@ void type_211_keel_shield(const WorldPools& w, int s) {
   }
 }
 
+namespace {
+// The deck's parts: the ship waits for one of them to fall before it lays the deck open.
+void make_deck_parts(ObjectPool& e, int s) {
+  for (const PartStep& p : deck_parts) awaited_part(e, s, p.kind, p.kind == 203 ? -1 : 1, p.child, 0);
+}
+}  // namespace
+
 // The battery deck on top: the first target. At half strength it breaks (phase 1) and closes
 // up until the ship lays it open again.
 void type_202_battery_deck(const WorldPools& w, int s) {
@@ -309,12 +319,11 @@ void type_202_battery_deck(const WorldPools& w, int s) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       clear_children(e, s);
-      spawn_child_enemy(e, 203, s, -1, 0, 0);
-      spawn_child_enemy(e, 204, s, 1, 1, 0);
-      spawn_child_enemy(e, 204, s, 1, 2, 0);
+      make_deck_parts(e, s);
       break;
     case STATE_ACTIVE:
       if (part_follow(e, s)) break;
+      make_deck_parts(e, s);
       e.fire_timer[s] += 1;
       if (e.phase[s] == DECK_WHOLE) {
         if (ship_fighting(e, s) && e.fire_timer[s] % 48 == 0)

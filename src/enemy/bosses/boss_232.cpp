@@ -57,7 +57,7 @@ constexpr int BOW_OPENS_AFTER = 1200;  // frames of battle after which the bow a
 constexpr int RINGS_FROM = 1201, STARS_FROM = 2101, PINCERS_FROM = 3601;
 
 // ---- The core craft (242) ----------------------------------------------------------------
-enum CoreChild : int { JAW = 0, ESCAPE = 1 };
+enum CoreChild : int { JAW = 0, ESCAPE = 0 };  // the escape craft comes once the jaw is long gone
 enum CorePhase : int { CORE_RISE = 0, CORE_WEAVE = 1, CORE_BARE = 2 };
 constexpr PhaseRow core_phases[] = {
     {CORE_RISE, PhaseEnd::AGE, 301, CORE_WEAVE},
@@ -69,6 +69,8 @@ constexpr StoryBeat core_beats[] = {
 };
 constexpr int ESCAPE_FRAME = 230;
 constexpr int CORE_REFILL_FRAMES = 60;
+// What the core has seen of its jaw (reg20 bits): the jaw may fall while the core still rises.
+enum CoreSeen : int { SEEN_JAW_DOWN = 1 };
 
 // Where the parts sit (the pictures are drawn around the same points).
 constexpr const auto& mounts = stage2::leviathan;
@@ -147,14 +149,15 @@ void type_232_sea_fortress(const WorldPools& w, int s) {
       clear_children(e, s);
       spawn_child_enemy(e, 233, s, -1, PORT_NACELLE, 0);
       spawn_child_enemy(e, 233, s, -1, STARBOARD_NACELLE, 0);
-      spawn_child_enemy(e, 234, s, 1, BOW_ARMOUR, 10);
+      awaited_part(e, s, 234, 1, BOW_ARMOUR, 10);
       spawn_child_enemy(e, 241, s, -1, TOWER, -4);
       boss_arrive(2, true);
       play_beats(fortress_beats, ARRIVAL, 0);
       return;
     case STATE_DYING: {
       const int t = e.death_timer[s] + 1;
-      if (t == CORE_CRAFT_FRAME) spawn_child_enemy(e, 242, s, 1, CORE_CRAFT, 0);
+      // The wreck holds still until its core craft has room to break out.
+      if (t == CORE_CRAFT_FRAME && spawn_child_enemy(e, 242, s, 1, CORE_CRAFT, 0) < 0) return;
       play_beats(fortress_beats, DYING, t);
       dying_large(w, s);
       return;
@@ -163,6 +166,7 @@ void type_232_sea_fortress(const WorldPools& w, int s) {
     default: return;
   }
 
+  awaited_part(e, s, 234, 1, BOW_ARMOUR, 10);
   watch_fortress_parts(e, s);
   move_with_map(w, e, s);
   const int phase = e.phase[s], a = e.age[s];
@@ -170,7 +174,7 @@ void type_232_sea_fortress(const WorldPools& w, int s) {
   switch (phase) {
     case ARRIVAL: break;
     case DESCENT: steer(e, s, ship_x(w), 128 * PX, 8, 256, 1024, 4096); break;
-    case CLOSING: steer(e, s, ship_x(w), 128 * PX, 8, 256, 2048, 4096); break;
+    case CLOSING: steer(e, s, ship_x(w), 128 * PX, 8, 256, 2048, 2048); break;
     default: {
       turn_toward(e.angle[s], aim_at_ship(w, e.x[s], e.y[s]), 1);
       if (a % 32 == 0) {
@@ -486,7 +490,7 @@ void type_242_core_craft(const WorldPools& w, int s) {
       e.state[s] = STATE_ACTIVE;
       e.angle[s] = ANGLE_DOWN;
       clear_children(e, s);
-      spawn_child_enemy(e, 243, s, 1, JAW, 0);
+      awaited_part(e, s, 243, 1, JAW, 0);
       return;
     case STATE_DYING: {
       boss_death_step(e, s, w.bullets);
@@ -500,7 +504,8 @@ void type_242_core_craft(const WorldPools& w, int s) {
   }
 
   const int phase = e.phase[s], a = e.age[s];
-  const bool jaw_falling = part_dying(e, s, child_slot(e, s, JAW), 243);
+  const int jaw = awaited_part(e, s, 243, 1, JAW, 0);
+  if (part_dying(e, s, jaw, 243)) parts_seen(e, s) |= SEEN_JAW_DOWN;
   switch (phase) {
     case CORE_RISE: steer(e, s, 0, 180 * PX, 64, 256, 2048, 2048); break;
     case CORE_WEAVE:
@@ -521,7 +526,7 @@ void type_242_core_craft(const WorldPools& w, int s) {
       break;
     }
   }
-  const bool event = phase == CORE_WEAVE && jaw_falling && e.hit_class[s] == 1;
+  const bool event = phase == CORE_WEAVE && (parts_seen(e, s) & SEEN_JAW_DOWN) && e.hit_class[s] == 1;
   if (phase_over(core_phases, phase, a, event)) {
     if (phase == CORE_WEAVE) e.hit_class[s] = 2;
     enter_phase(e, s, phase_row(core_phases, phase).next);

@@ -155,6 +155,16 @@ int make_link(ObjectPool& e, int creator, int child_index) {
   return c;
 }
 
+// The chain's first link and the four second-wave parts are awaited: a full pool only delays them.
+void make_awaited_parts(ObjectPool& e, int s) {
+  if (child_slot(e, s, CHAIN) < 0) make_link(e, s, CHAIN);
+  if (e.phase[s] < REFIT) return;
+  awaited_part(e, s, 256, 1, PYLON_LEFT, 0);
+  awaited_part(e, s, 256, 1, PYLON_RIGHT, 0);
+  awaited_part(e, s, 259, 1, GUN_LEFT, 0);
+  awaited_part(e, s, 259, 1, GUN_RIGHT, 0);
+}
+
 void watch_guardian_parts(ObjectPool& e, int s) {
   int32_t& seen = e.reg20[s];
   if (part_dying(e, s, child_slot(e, s, CHAIN), 253)) seen |= SEEN_CHAIN_DOWN;
@@ -171,10 +181,7 @@ void begin_refit(ObjectPool& e, int s) {
     const int arm = child_slot(e, s, i);
     if (part_active(e, s, arm, 251)) die_without_reward(e, arm);
   }
-  spawn_child_enemy(e, 256, s, 1, PYLON_LEFT, 0);
-  spawn_child_enemy(e, 256, s, 1, PYLON_RIGHT, 0);
-  spawn_child_enemy(e, 259, s, 1, GUN_LEFT, 0);
-  spawn_child_enemy(e, 259, s, 1, GUN_RIGHT, 0);
+  make_awaited_parts(e, s);
   play_beats(guardian_beats, REFIT, ON_ENTRY);
 }
 
@@ -215,7 +222,8 @@ void type_250_end_boss(const WorldPools& w, int s) {
       const int t = e.death_timer[s] + 1;
       if (t == SECOND_FORM_FRAME) {
         const int form = spawn_child_enemy(e, 261, s, 1, SECOND_FORM, 0);
-        if (form >= 0) e.scale[form] = SECOND_FORM_SCALE;
+        if (form < 0) return;  // the wreck holds until its second form has room
+        e.scale[form] = SECOND_FORM_SCALE;
       }
       dying_large(w, s);
       return;
@@ -224,6 +232,7 @@ void type_250_end_boss(const WorldPools& w, int s) {
     default: return;
   }
 
+  make_awaited_parts(e, s);
   watch_guardian_parts(e, s);
   e.draw_angle[s] = wrap_angle(e.angle[s] - 256);
   const int phase = e.phase[s];
@@ -686,7 +695,7 @@ void type_261_second_form(const WorldPools& w, int s) {
       e.state[s] = STATE_ACTIVE;
       e.angle[s] = ANGLE_DOWN;
       clear_children(e, s);
-      spawn_child_enemy(e, 262, s, 1, SHELL, 0);
+      awaited_part(e, s, 262, 1, SHELL, 0);
       return;
     case STATE_DYING: {
       boss_death_step(e, s, w.bullets);
@@ -703,10 +712,11 @@ void type_261_second_form(const WorldPools& w, int s) {
     default: return;
   }
 
-  const int shell = child_slot(e, s, SHELL);
+  const int shell = awaited_part(e, s, 262, 1, SHELL, 0);
   const int crown = part_belongs(e, s, shell, 262) ? child_slot(e, shell, 0) : -1;
   if (part_dying(e, s, crown, 263)) seen |= SEEN_CROWN_DOWN;
   if (part_dying(e, s, shell, 262)) seen |= SEEN_SHELL_DOWN;
+  if (seen & SEEN_SHELL_DOWN) seen |= SEEN_CROWN_DOWN;  // the crown never outlives its shell
 
   const int phase = e.phase[s], a = e.age[s];
   switch (phase) {
@@ -753,12 +763,12 @@ void type_262_shell(const WorldPools& w, int s) {
       e.state[s] = STATE_ACTIVE;
       e.fire_timer[s] = 60;
       clear_children(e, s);
-      spawn_child_enemy(e, 263, s, 1, 0, 0);
+      awaited_part(e, s, 263, 1, 0, 0);
       ride_form(e, s);
       break;
     case STATE_ACTIVE: {
       if (ride_form(e, s)) break;
-      const bool crown = part_active(e, s, child_slot(e, s, 0), 263);
+      const bool crown = part_active(e, s, awaited_part(e, s, 263, 1, 0, 0), 263);
       if (!crown) e.hit_class[s] = 10;
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 120;
       if (boss_in(e, s, 261, WEAVE, DARTING) && e.fire_timer[s] == 0) {

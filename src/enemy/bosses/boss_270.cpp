@@ -190,13 +190,19 @@ bool phase_event(const ObjectPool& e, int s, int phase) {
   }
 }
 
+// The three units the engine waits for, called as phase 5 begins (and again on the following
+// frames for any the full pool kept back).
+void call_units(ObjectPool& e, int s) {
+  awaited_part(e, s, 279, 1, FINAL_UNIT, 16);
+  awaited_part(e, s, 281, 1, PORT_UNIT, 32);
+  awaited_part(e, s, 284, 1, STARBOARD_UNIT, 0);
+}
+
 // Phase 5 begins: the three units are called, the screen is cleared of bullets and of the
 // vents' missiles, and whatever is left of the first wave goes.
 void begin_clear(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  spawn_child_enemy(e, 279, s, 1, FINAL_UNIT, 16);
-  spawn_child_enemy(e, 281, s, 1, PORT_UNIT, 32);
-  spawn_child_enemy(e, 284, s, 1, STARBOARD_UNIT, 0);
+  call_units(e, s);
   ObjectPool& b = w.bullets;
   const int nb = b.slot_count < POOL_SLOTS ? b.slot_count : POOL_SLOTS;
   for (int i = 0; i < nb; ++i)
@@ -239,7 +245,7 @@ void type_270_end_boss(const WorldPools& w, int s) {
       e.angle[s] = ANGLE_DOWN;
       new_group(e, s);
       clear_children(e, s);
-      spawn_child_enemy(e, 271, s, 1, CORE, 0);
+      awaited_part(e, s, 271, 1, CORE, 0);
       spawn_child_enemy(e, 272, s, 1, WING_LEFT, 0);
       spawn_child_enemy(e, 272, s, 1, WING_RIGHT, 0);
       for (int i = 0; i < VANES; ++i) spawn_child_enemy(e, 273, s, 1, VANE_FIRST + i, 0);
@@ -249,10 +255,17 @@ void type_270_end_boss(const WorldPools& w, int s) {
     case STATE_DYING: {
       e.anim_frame[s] = 1;
       const int t = e.death_timer[s] += 1;
-      if (t == 1) play_effect(e.death_sound[s]);
+      if (t == 1) {
+        play_effect(e.death_sound[s]);
+        e.vx[s] = e.vy[s] = 0;  // it sinks where it was shot down
+      }
       if (t == CLOSING_FORM_FRAME) {
         const int form = spawn_child_enemy(e, 276, s, 1, CLOSING_FORM, 0);
-        if (form >= 0) e.scale[form] = CLOSING_FORM_SCALE;
+        if (form < 0) {
+          e.death_timer[s] -= 1;  // the wreck holds until its closing form has room
+          return;
+        }
+        e.scale[form] = CLOSING_FORM_SCALE;
       }
       tumble(e, s);
       // It sinks trailing smoke into the cloud sea.
@@ -271,6 +284,8 @@ void type_270_end_boss(const WorldPools& w, int s) {
     default: return;
   }
 
+  if (e.phase[s] <= SWEEP) awaited_part(e, s, 271, 1, CORE, 0);
+  if (e.phase[s] >= CLEAR) call_units(e, s);
   watch_engine_parts(e, s);
   e.reg21[s] = wrap_angle(e.reg21[s] + stage4::ENGINE_RING_TURN);  // the ring of vanes turns
   const int phase = e.phase[s], a = e.age[s];
@@ -827,16 +842,17 @@ void type_276_closing_form(const WorldPools& w, int s) {
       e.state[s] = STATE_ACTIVE;
       e.angle[s] = ANGLE_DOWN;
       clear_children(e, s);
-      spawn_child_enemy(e, 277, s, 1, 0, 0);
+      awaited_part(e, s, 277, 1, 0, 0);
       return;
     case STATE_DYING: boss_death_step(e, s, w.bullets); return;
     case STATE_ACTIVE: break;
     default: return;
   }
-  const int jaw = child_slot(e, s, 0);
+  const int jaw = awaited_part(e, s, 277, 1, 0, 0);
   const int prong = part_belongs(e, s, jaw, 277) ? child_slot(e, jaw, 0) : -1;
   if (part_dying(e, s, prong, 278)) seen |= SEEN_PRONG_DOWN;
   if (part_dying(e, s, jaw, 277)) seen |= SEEN_JAW_DOWN;
+  if (seen & SEEN_JAW_DOWN) seen |= SEEN_PRONG_DOWN;  // the prong never outlives its jaw
 
   const int phase = e.phase[s], a = e.age[s];
   if (phase == GROWING) {
@@ -868,12 +884,12 @@ void type_277_jaw(const WorldPools& w, int s) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
       clear_children(e, s);
-      spawn_child_enemy(e, 278, s, 1, 0, 0);
+      awaited_part(e, s, 278, 1, 0, 0);
       ride_form(e, s);
       break;
     case STATE_ACTIVE: {
       if (ride_form(e, s)) break;
-      const bool prong = part_active(e, s, child_slot(e, s, 0), 278);
+      const bool prong = part_active(e, s, awaited_part(e, s, 278, 1, 0, 0), 278);
       if (!prong) e.hit_class[s] = HIT_SOLID;
       e.fire_timer[s] = (e.fire_timer[s] + 1) % 96;
       if (!prong && boss_in(e, s, 276, JAW_FIGHT, JAW_FIGHT) && (e.age[s] += 1) >= FORM_PART_FRAMES) {

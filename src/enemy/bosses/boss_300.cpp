@@ -24,6 +24,7 @@
 #include "player/aim.h"
 #include "player/items.h"
 #include "player/primitives.h"
+#include "world/hit_class.h"
 #include "world/map.h"
 #include "world/stats.h"
 
@@ -226,7 +227,7 @@ void type_300_end_boss(const WorldPools& w, int s) {
       e.angle[s] = ANGLE_DOWN;  // drawn nose down, never turned
       new_group(e, s);
       clear_children(e, s);
-      spawn_child_enemy(e, 301, s, -1, stage6::FLAGSHIP_HULL, -4);
+      awaited_part(e, s, 301, -1, stage6::FLAGSHIP_HULL, -4);
       boss_arrive(1, true);
       boss_cut_in(7, 8, true);
       return;
@@ -236,7 +237,8 @@ void type_300_end_boss(const WorldPools& w, int s) {
   }
 
   const int phase = e.phase[s], a = e.age[s];
-  const int hull = child_slot(e, s, stage6::FLAGSHIP_HULL);
+  const int hull = phase <= CAST_OFF ? awaited_part(e, s, 301, -1, stage6::FLAGSHIP_HULL, -4)
+                                     : child_slot(e, s, stage6::FLAGSHIP_HULL);
   if (part_belongs(e, s, hull, 301) && e.phase[hull] >= HULL_FIGHT) seen |= SEEN_HULL_FIGHTING;
   if (phase == SCREENED && !part_active(e, s, hull, 301)) seen |= SEEN_HULL_DOWN;
   play_beats(flagship_beats, phase, a);
@@ -284,7 +286,12 @@ void type_300_end_boss(const WorldPools& w, int s) {
   if (phase_over(flagship_phases, phase, a, event)) {
     const int next = phase_row(flagship_phases, phase).next;
     enter_phase(e, s, next);
-    if (next == STORM) e.fire_timer[s] = STORM_CLOCK_START;
+    // While it speaks shots strike it without harm; the storm can be shot again.
+    if (next == RESOLVE) e.hit_class[s] = HIT_ARMOURED;
+    if (next == STORM) {
+      e.hit_class[s] = HIT_SOLID;
+      e.fire_timer[s] = STORM_CLOCK_START;
+    }
     return;
   }
   e.age[s] += 1;
@@ -294,7 +301,7 @@ void type_300_end_boss(const WorldPools& w, int s) {
 
 // The armoured hull: docked under the flagship (armour, kept full) until the flagship climbs
 // away; then it comes down on its own, opens its flank cannons and fights (hit class 10) with
-// rings and aimed pairs until it is shot below half its hit points or 2401 frames pass. Its core
+// rings and aimed pairs until it is shot below half its hit points or 1201 frames pass. Its core
 // then breaks out and the hull is armour again; it falls when the core is gone.
 void type_301_hull(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;

@@ -177,7 +177,6 @@ void type_494_end_boss(const WorldPools& w, int s) {
   }
   if (phase_over(warden_phases, phase, a, false)) {
     enter_phase(e, s, phase_row(warden_phases, phase).next);
-    e.fire_timer[s] = 0;
     return;
   }
   e.age[s] += 1;

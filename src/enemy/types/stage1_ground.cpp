@@ -200,9 +200,12 @@ void straight_vehicle(const WorldPools& w, int s, const Vehicle& v) {
       break;
     case STATE_ACTIVE:
       if (set_up == 0) {
-        // Released by a hangar: the vehicles fan out from its door, a few frames apart.
+        // Released by a hangar: the vehicles fan out from its door, a few frames apart. Each
+        // drives off in a group of its own: its wreck must not take its creator or its
+        // siblings down with it.
         const int place = child_index(e, s);
         set_up = 1;
+        new_group(e, s);
         e.speed[s] = v.speed;
         e.angle[s] = wrap_angle(place * 114 + 32);
         e.age[s] = place * 6;

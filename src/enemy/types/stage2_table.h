@@ -36,7 +36,7 @@ inline constexpr TypeRow rows[] = {
     {.kind = 28, .name = "twin gun", .behaviour = type_28_twin_gun,
      .child = part(300, 2000, 24, 24, LAYER_GROUND, HIT_SHOOTABLE, 1, 0, SLOT_CRACKLE)},
     {.kind = 29, .name = "gunboat", .behaviour = type_29_gunboat, .code = 177, .first_slot = 96,
-     .start = {.hp = 800, .points = 15000, .half_w = 48, .half_h = 80, .layer = LAYER_GROUND,
+     .start = {.hp = 800, .points = 15000, .half_w = 64, .half_h = 80, .layer = LAYER_GROUND,
                .hit_class = HIT_NONE, .drop_small = 5, .drop_big = 1, .death_sound = SLOT_BOOM}},
     {.kind = 30, .name = "deck gun", .behaviour = type_30_deck_gun,
      .child = part(500, 3000, 32, 32, LAYER_GROUND, HIT_SHOOTABLE, 2, 0, SLOT_CRACKLE)},
