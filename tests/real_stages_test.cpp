@@ -14,7 +14,6 @@
 #include "app/game.h"
 #include "base/globals.h"
 #include "platform/headless.h"
-#include "player/ship.h"
 #include "base/mathutil.h"
 #include "enemy/spawn.h"
 #include "enemy/stage_types.h"
@@ -46,8 +45,6 @@ struct RealStage {
   // On easy, where they differ: a boss whose phases run by time alone can fall before its last
   // one when the ship (lives topped up) keeps shooting.
   std::vector<std::pair<int, std::vector<int>>> easy_phases = {};
-  // While an enemy of this type is up the ship sways from side to side as it shoots (0: never).
-  int sway_for = 0;
 };
 
 const RealStage real_stages[] = {
@@ -58,12 +55,9 @@ const RealStage real_stages[] = {
     // moves, clears it in under 4 minutes (docs/maps.md).
     {2, 17500, 35, 232, {28, 30, 31, 33, 34, 36, 37, 38, 39, 40, 98, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244},
      {{232, {0, 1, 2, 3}}, {242, {0, 1, 2}}}},
-    // Stage 3 is harder again: the guardian's battle, its second wave and ミラ's own craft. The
-    // second form's darts, bare, can settle it off the centre line for good (its new point
-    // depends on its x alone, every 32 frames): a ship that never moves may never hit it again,
-    // so this one sways while the second form is up.
+    // Stage 3 is harder again: the guardian's battle, its second wave and ミラ's own craft.
     {3, 23000, 115, 250, {2, 89, 104, 105, 111, 112, 114, 116, 117, 119, 251, 252, 253, 254, 255, 256, 257, 259, 260, 261, 262, 263},
-     {{250, {0, 1, 2, 3, 4, 5}}, {261, {0, 1, 2, 3}}}, {}, 261},
+     {{250, {0, 1, 2, 3, 4, 5}}, {261, {0, 1, 2, 3}}}},
     // Stage 4 is harder again: Dr ロウ's escort and combat craft, the storm engine's two waves,
     // its three units and its closing form.
     {4, 30000, 131, 270, {89, 123, 130, 132, 133, 134, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286},
@@ -134,11 +128,7 @@ class RealStageTest : public q4test::HeadlessTest {
       r.phase_frames.push_back({type, {}});
     }
     while (stage_loop_done == 0 && r.frames < 3 * st.budget) {
-      int sway = 0;
-      for (int s = 0; s < enemy_pool.slot_count && st.sway_for != 0 && sway == 0; ++s)
-        if (enemy_pool.kind[s] == st.sway_for && enemy_pool.state[s] == STATE_ACTIVE)
-          sway = (r.frames / 120) % 2 ? INPUT_LEFT : INPUT_RIGHT;
-      headless::set_input(0x10 | sway | EXTRA_LIFE_DEBUG_BIT);
+      headless::set_input(0x10 | EXTRA_LIFE_DEBUG_BIT);
       stage_frame();
       ++r.frames;
       int bullets = count_live(bullet_pool);

@@ -721,9 +721,13 @@ void type_261_second_form(const WorldPools& w, int s) {
     }
     default: {
       if (a % 32 == 0) {
-        e.tx[s] = (24 * shuffle(e.x[s] / 2000 + replay_frame) - 192) * PX;
+        // The frame counter by the 32 frames between two new points: taken whole it is the same
+        // (mod 16) at every one of them, the new point would depend on the form's place alone,
+        // and the form could settle in one place for good, out of a still ship's reach.
+        const int turn = replay_frame / 32;
+        e.tx[s] = (24 * shuffle(e.x[s] / 2000 + turn) - 192) * PX;
         const int high = phase == DARTING ? 6 : 8;
-        e.ty[s] = (high * shuffle(e.y[s] / 2000 + replay_frame) + 64) * PX;
+        e.ty[s] = (high * shuffle(e.y[s] / 2000 + turn) + 64) * PX;
       }
       const int limit = phase == DARTING ? 8192 : 2048;
       steer(e, s, e.tx[s], e.ty[s], 1024, 1024, limit, limit);
