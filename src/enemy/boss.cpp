@@ -65,7 +65,13 @@ void watch_parts(ObjectPool& e, int boss, const PartWatch* watches, size_t count
       if (part < 0) break;
     }
     if (part < 0 || part == boss) continue;
-    const bool shows = w.sign == PartSign::DYING ? e.state[part] == STATE_DYING : e.phase[part] >= w.phase;
+    const bool dying = e.state[part] == STATE_DYING, reached = e.phase[part] >= w.phase;
+    bool shows = false;
+    switch (w.sign) {
+      case PartSign::DYING: shows = dying; break;
+      case PartSign::PHASE_REACHED: shows = reached; break;
+      case PartSign::PHASE_OR_DYING: shows = reached || dying; break;
+    }
     if (shows) seen |= w.bit;
   }
 }

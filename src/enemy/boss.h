@@ -37,15 +37,16 @@ int awaited_part(ObjectPool& e, int s, int kind, int direction, int child, int o
 inline int32_t& parts_seen(ObjectPool& e, int boss) { return e.reg20[boss]; }
 
 // One thing to watch: the part found by following child indexes down from the boss, each step
-// checked to be in use, in the boss's group and of the given type.
-enum class PartSign : int { DYING, PHASE_REACHED };
+// checked to be in use, in the boss's group and of the given type. It shows when it is dying,
+// has reached a phase, or either.
+enum class PartSign : int { DYING, PHASE_REACHED, PHASE_OR_DYING };
 struct PartStep {
   int child, kind;  // kind 0 ends the path (type 0 is never a part)
 };
 struct PartWatch {
-  int bit;        // set in parts_seen when the sign shows
+  int bit;        // set in parts_seen when the sign shows (one bit or several)
   PartSign sign;
-  int phase;      // PHASE_REACHED: the part's phase is at least this
+  int phase;      // PHASE_REACHED, PHASE_OR_DYING: the part's phase is at least this
   PartStep path[3];
 };
 // Sets the bits of every watch whose sign shows this frame.

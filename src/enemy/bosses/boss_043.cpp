@@ -43,7 +43,6 @@ constexpr PhaseRow dreadnought_phases[] = {
     {BROADSIDE, PhaseEnd::AGE, 1801, RETREAT},      // stage_phase 0
     {RETREAT, PhaseEnd::LEAVES, 0, RETREAT},        // freed with its group 800 pixels below the map
 };
-constexpr int ON_ENTRY = -2;  // frame column of beats played when their phase begins
 constexpr StoryBeat dreadnought_beats[] = {
     {TURN_ABOUT, ON_ENTRY, Cue::CUT_IN, 5},
 };

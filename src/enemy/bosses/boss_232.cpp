@@ -71,6 +71,7 @@ constexpr int ESCAPE_FRAME = 230;
 constexpr int CORE_REFILL_FRAMES = 60;
 // What the core has seen of its jaw (reg20 bits): the jaw may fall while the core still rises.
 enum CoreSeen : int { SEEN_JAW_DOWN = 1 };
+constexpr PartWatch core_watches[] = {{SEEN_JAW_DOWN, PartSign::DYING, 0, {{JAW, 243}}}};
 
 // Where the parts sit (the pictures are drawn around the same points).
 constexpr const auto& mounts = stage2::leviathan;
@@ -98,14 +99,11 @@ bool boss_fighting(const ObjectPool& e, int s) {
 }
 int side_of(const ObjectPool& e, int s) { return e.reg83[s] == 0 ? -1 : 1; }
 
-void watch_fortress_parts(ObjectPool& e, int s) {
-  int32_t& seen = e.reg20[s];
-  for (int i : {PORT_NACELLE, STARBOARD_NACELLE}) {
-    const int nacelle = child_slot(e, s, i);
-    if (part_dying(e, s, nacelle, 233)) seen |= SEEN_NACELLE_DOWN;
-  }
-  if (part_dying(e, s, child_slot(e, s, BOW_ARMOUR), 234)) seen |= SEEN_BOW_DOWN;
-}
+constexpr PartWatch fortress_watches[] = {
+    {SEEN_NACELLE_DOWN, PartSign::DYING, 0, {{PORT_NACELLE, 233}}},
+    {SEEN_NACELLE_DOWN, PartSign::DYING, 0, {{STARBOARD_NACELLE, 233}}},
+    {SEEN_BOW_DOWN, PartSign::DYING, 0, {{BOW_ARMOUR, 234}}},
+};
 
 // From 1201 frames of battle: rings; from 2101 also bursting stars; from 3601 also pincers
 // closing in; and, once the fortress is open, a slow spraying shell along its heading.
@@ -167,7 +165,7 @@ void type_232_sea_fortress(const WorldPools& w, int s) {
   }
 
   awaited_part(e, s, 234, 1, BOW_ARMOUR, 10);
-  watch_fortress_parts(e, s);
+  watch_parts(e, s, fortress_watches);
   move_with_map(w, e, s);
   const int phase = e.phase[s], a = e.age[s];
   if (a > 0) play_beats(fortress_beats, phase, a);
@@ -189,11 +187,7 @@ void type_232_sea_fortress(const WorldPools& w, int s) {
       break;
     }
   }
-  if (phase_over(fortress_phases, phase, a, false)) {
-    enter_phase(e, s, phase_row(fortress_phases, phase).next);
-    return;
-  }
-  e.age[s] += 1;
+  run_phase_clock(fortress_phases, w, s);
 }
 
 // ---- The fortress's parts ----------------------------------------------------------------
@@ -504,8 +498,8 @@ void type_242_core_craft(const WorldPools& w, int s) {
   }
 
   const int phase = e.phase[s], a = e.age[s];
-  const int jaw = awaited_part(e, s, 243, 1, JAW, 0);
-  if (part_dying(e, s, jaw, 243)) parts_seen(e, s) |= SEEN_JAW_DOWN;
+  awaited_part(e, s, 243, 1, JAW, 0);
+  watch_parts(e, s, core_watches);
   switch (phase) {
     case CORE_RISE: steer(e, s, 0, 180 * PX, 64, 256, 2048, 2048); break;
     case CORE_WEAVE:

@@ -44,16 +44,24 @@ enum GuardianChild : int {
 };
 enum GuardianPhase : int { ARRIVAL = 0, DESCENT = 1, CLOSING = 2, BATTLE = 3, REFIT = 4, FINAL = 5 };
 
+// What the guardian has seen of its parts (parts_seen bits).
+enum Seen : int { SEEN_CHAIN_DOWN = 1, SEEN_DOCKED_FIRST = 2 };  // docked: bit 2 << (child - 3)
+constexpr int ALL_DOCKED = (SEEN_DOCKED_FIRST << 0) | (SEEN_DOCKED_FIRST << 1) | (SEEN_DOCKED_FIRST << 2) |
+                           (SEEN_DOCKED_FIRST << 3);
+
+void begin_refit(const WorldPools& w, int s);
 constexpr PhaseRow guardian_phases[] = {
     {ARRIVAL, PhaseEnd::AGE, 241, DESCENT},
     {DESCENT, PhaseEnd::AGE, 241, CLOSING},
     {CLOSING, PhaseEnd::AGE, 31, BATTLE},
     // From here age runs on: the thresholds of phases 3 to 5 count from the start of phase 3.
-    {BATTLE, PhaseEnd::PART, 0, REFIT},  // the chain's first link 253 has started dying
-    {REFIT, PhaseEnd::PART, 0, FINAL},   // all four second-wave parts (children 3..6) have docked
-    {FINAL, PhaseEnd::NEVER, 0, FINAL},  // hit class 10; shot down, it makes its second form
+    {BATTLE, PhaseEnd::PART, SEEN_CHAIN_DOWN, REFIT},  // the chain's first link 253 has started dying
+    // All four second-wave parts (children 3..6) have docked. On entry the arms are cast off
+    // and the second wave called.
+    {REFIT, PhaseEnd::PART, ALL_DOCKED, FINAL, PhaseAge::RUNS_ON, ENTRY_NONE, begin_refit},
+    // Shot down, it makes its second form.
+    {FINAL, PhaseEnd::NEVER, 0, FINAL, PhaseAge::RUNS_ON, ENTRY_SOLID},
 };
-constexpr int ON_ENTRY = -2;  // frame column of beats played when their phase begins
 constexpr StoryBeat guardian_beats[] = {
     {ARRIVAL, 60, Cue::LINE_ABOVE, 20},
     {ARRIVAL, 120, Cue::CUT_IN, 7},
@@ -79,11 +87,12 @@ constexpr int GUN_SWING = 64;  // either way around its docking angle
 // ---- The second form (261) -------------------------------------------------------------------
 enum FormChild : int { SHELL = 0, ESCAPE = 1 };
 enum FormPhase : int { GROWING = 0, WEAVE = 1, DARTING = 2, BARE = 3 };
+enum FormSeen : int { SEEN_CROWN_DOWN = 1, SEEN_SHELL_DOWN = 2 };
 constexpr PhaseRow form_phases[] = {
     {GROWING, PhaseEnd::AGE, 301, WEAVE},
-    {WEAVE, PhaseEnd::PART, 0, DARTING},  // the crown 263 has started dying
-    {DARTING, PhaseEnd::PART, 0, BARE},   // the shell 262 has started dying: hit class 10
-    {BARE, PhaseEnd::NEVER, 0, BARE},     // shot down: boss death sequence
+    {WEAVE, PhaseEnd::PART, SEEN_CROWN_DOWN, DARTING},  // the crown 263 has started dying
+    {DARTING, PhaseEnd::PART, SEEN_SHELL_DOWN, BARE},   // the shell 262 has started dying
+    {BARE, PhaseEnd::NEVER, 0, BARE, PhaseAge::RESETS, ENTRY_SOLID},  // shot down: boss death sequence
 };
 constexpr StoryBeat form_beats[] = {
     {DYING, 200, Cue::LINE_ABOVE, 22},
@@ -101,11 +110,18 @@ constexpr int CELL_GAP = stage3::GUARDIAN_CELL_GAP;      // rocket cells: pixels
 constexpr int BARREL_DIST = 8 * stage3::GUARDIAN_BARREL_REACH;
 constexpr int CHAIN_SWING = 80;                // the chain sways this far either way
 
-// What the guardian has seen of its parts (reg20 bits).
-enum Seen : int { SEEN_CHAIN_DOWN = 1, SEEN_DOCKED_FIRST = 2 };  // docked: bit 2 << (child - 3)
-constexpr int ALL_DOCKED = (SEEN_DOCKED_FIRST << 0) | (SEEN_DOCKED_FIRST << 1) | (SEEN_DOCKED_FIRST << 2) |
-                           (SEEN_DOCKED_FIRST << 3);
-enum FormSeen : int { SEEN_CROWN_DOWN = 1, SEEN_SHELL_DOWN = 2 };
+constexpr PartWatch guardian_watches[] = {
+    {SEEN_CHAIN_DOWN, PartSign::DYING, 0, {{CHAIN, 253}}},
+    {SEEN_DOCKED_FIRST << 0, PartSign::PHASE_REACHED, DOCKED, {{PYLON_LEFT, 256}}},
+    {SEEN_DOCKED_FIRST << 1, PartSign::PHASE_REACHED, DOCKED, {{PYLON_RIGHT, 256}}},
+    {SEEN_DOCKED_FIRST << 2, PartSign::PHASE_REACHED, DOCKED, {{GUN_LEFT, 259}}},
+    {SEEN_DOCKED_FIRST << 3, PartSign::PHASE_REACHED, DOCKED, {{GUN_RIGHT, 259}}},
+};
+constexpr PartWatch form_watches[] = {
+    {SEEN_CROWN_DOWN, PartSign::DYING, 0, {{SHELL, 262}, {0, 263}}},
+    // The crown never outlives its shell.
+    {SEEN_SHELL_DOWN | SEEN_CROWN_DOWN, PartSign::DYING, 0, {{SHELL, 262}}},
+};
 
 // The boss a part belongs to: the first 250 or 261 up its parent chain, or -1.
 int boss_above(const ObjectPool& e, int s) {
@@ -165,24 +181,13 @@ void make_awaited_parts(ObjectPool& e, int s) {
   awaited_part(e, s, 259, 1, GUN_RIGHT, 0);
 }
 
-void watch_guardian_parts(ObjectPool& e, int s) {
-  int32_t& seen = e.reg20[s];
-  if (part_dying(e, s, child_slot(e, s, CHAIN), 253)) seen |= SEEN_CHAIN_DOWN;
-  if (e.phase[s] < REFIT) return;
-  const int kinds[] = {256, 256, 259, 259};
-  for (int i = 0; i < 4; ++i) {
-    const int c = child_slot(e, s, PYLON_LEFT + i);
-    if (part_belongs(e, s, c, kinds[i]) && e.phase[c] >= DOCKED) seen |= SEEN_DOCKED_FIRST << i;
-  }
-}
-
-void begin_refit(ObjectPool& e, int s) {
+void begin_refit(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
   for (int i : {ARM_LEFT, ARM_RIGHT}) {
     const int arm = child_slot(e, s, i);
     if (part_active(e, s, arm, 251)) die_without_reward(e, arm);
   }
   make_awaited_parts(e, s);
-  play_beats(guardian_beats, REFIT, ON_ENTRY);
 }
 
 void guardian_final_fire(const WorldPools& w, int s) {
@@ -202,7 +207,6 @@ void guardian_final_fire(const WorldPools& w, int s) {
 
 void type_250_end_boss(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  const int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
     case STATE_STARTING:
       start_enemy(e, s);
@@ -233,7 +237,7 @@ void type_250_end_boss(const WorldPools& w, int s) {
   }
 
   make_awaited_parts(e, s);
-  watch_guardian_parts(e, s);
+  watch_parts(e, s, guardian_watches);
   e.draw_angle[s] = wrap_angle(e.angle[s] - 256);
   const int phase = e.phase[s];
   int a = e.age[s];
@@ -275,18 +279,7 @@ void type_250_end_boss(const WorldPools& w, int s) {
       break;
     }
   }
-  const bool event = phase == BATTLE ? (seen & SEEN_CHAIN_DOWN) != 0 : (seen & ALL_DOCKED) == ALL_DOCKED;
-  if (phase_over(guardian_phases, phase, a, event)) {
-    const int next = phase_row(guardian_phases, phase).next;
-    if (next <= BATTLE) {
-      enter_phase(e, s, next);
-      return;
-    }
-    e.phase[s] = next;  // age runs on
-    if (next == REFIT) begin_refit(e, s);
-    if (next == FINAL) e.hit_class[s] = 10;
-  }
-  e.age[s] += 1;
+  run_phase_clock(guardian_phases, guardian_beats, w, s);
 }
 
 // ---- The first wave -----------------------------------------------------------------------
@@ -689,7 +682,6 @@ void form_fire(const WorldPools& w, int s) {
 
 void type_261_second_form(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
@@ -712,11 +704,8 @@ void type_261_second_form(const WorldPools& w, int s) {
     default: return;
   }
 
-  const int shell = awaited_part(e, s, 262, 1, SHELL, 0);
-  const int crown = part_belongs(e, s, shell, 262) ? child_slot(e, shell, 0) : -1;
-  if (part_dying(e, s, crown, 263)) seen |= SEEN_CROWN_DOWN;
-  if (part_dying(e, s, shell, 262)) seen |= SEEN_SHELL_DOWN;
-  if (seen & SEEN_SHELL_DOWN) seen |= SEEN_CROWN_DOWN;  // the crown never outlives its shell
+  awaited_part(e, s, 262, 1, SHELL, 0);
+  watch_parts(e, s, form_watches);
 
   const int phase = e.phase[s], a = e.age[s];
   switch (phase) {
@@ -749,13 +738,7 @@ void type_261_second_form(const WorldPools& w, int s) {
       break;
     }
   }
-  const bool event = phase == WEAVE ? (seen & SEEN_CROWN_DOWN) != 0 : (seen & SEEN_SHELL_DOWN) != 0;
-  if (phase_over(form_phases, phase, a, event)) {
-    if (phase == DARTING) e.hit_class[s] = 10;
-    enter_phase(e, s, phase_row(form_phases, phase).next);
-    return;
-  }
-  e.age[s] += 1;
+  run_phase_clock(form_phases, w, s);
 }
 
 // Shell over the second form: shut while the crown stands. From the weave on, an aimed fan of

@@ -61,21 +61,35 @@ enum EnginePhase : int {
   STREAMS = 10,
   OPEN = 11,
 };
+// What the engine has seen of its parts (parts_seen bits).
+enum Seen : int {
+  SEEN_CORE_DOWN = 1,
+  SEEN_STARBOARD_DAMAGED = 2,
+  SEEN_PORT_SPENT = 4,
+  SEEN_FINAL_POWERED = 8,
+  SEEN_FINAL_DOWN = 16,
+};
+
+void begin_clear(const WorldPools& w, int s);
+void open_up(const WorldPools& w, int s);
 constexpr PhaseRow engine_phases[] = {
     {ARRIVAL, PhaseEnd::AGE, 61, DESCENT},
     {DESCENT, PhaseEnd::AGE, 301, HOLD},
-    {HOLD, PhaseEnd::AGE, 61, SWEEP},
-    {SWEEP, PhaseEnd::PART, 0, CORE_DOWN},              // the core plate 271 has started dying
-    {CORE_DOWN, PhaseEnd::PART, 0, CLEAR},              // neither wing pod 272 is active
-    {CLEAR, PhaseEnd::AGE, 481, STARBOARD_FIGHT},
-    {STARBOARD_FIGHT, PhaseEnd::PART, 0, PORT_FIGHT},   // the starboard unit 284 is damaged (phase 4)
-    {PORT_FIGHT, PhaseEnd::PART, 0, FINAL_FIGHT},       // the port unit 281 is spent (phase 5)
-    {FINAL_FIGHT, PhaseEnd::PART, 0, FULL_POWER},       // the final unit 279 at full power (phase 5)
+    {HOLD, PhaseEnd::AGE, 61, SWEEP, PhaseAge::RESETS, ENTRY_REFILL},
+    {SWEEP, PhaseEnd::PART, SEEN_CORE_DOWN, CORE_DOWN, PhaseAge::RESETS, ENTRY_REFILL},  // the core plate 271 started dying
+    // Neither wing pod 272 is active (judged afresh: a wing pod that flies off is not an event).
+    {CORE_DOWN, PhaseEnd::PART, 0, CLEAR, PhaseAge::RESETS, ENTRY_REFILL},
+    // On entry the first wave and the field are cleared and the three units called.
+    {CLEAR, PhaseEnd::AGE, 481, STARBOARD_FIGHT, PhaseAge::RESETS, ENTRY_REFILL, begin_clear},
+    // The starboard unit 284 is damaged (its phase 4).
+    {STARBOARD_FIGHT, PhaseEnd::PART, SEEN_STARBOARD_DAMAGED, PORT_FIGHT},
+    {PORT_FIGHT, PhaseEnd::PART, SEEN_PORT_SPENT, FINAL_FIGHT},         // the port unit 281 is spent (phase 5)
+    {FINAL_FIGHT, PhaseEnd::PART, SEEN_FINAL_POWERED, FULL_POWER},      // the final unit 279 at full power (phase 5)
     {FULL_POWER, PhaseEnd::AGE, 181, STREAMS},
-    {STREAMS, PhaseEnd::PART, 0, OPEN},                 // the final unit has started dying
-    {OPEN, PhaseEnd::NEVER, 0, OPEN},                   // hit class 10; shot down: the closing form
+    {STREAMS, PhaseEnd::PART, SEEN_FINAL_DOWN, OPEN},  // the final unit has started dying
+    // On entry the starboard unit goes; shot down: the closing form.
+    {OPEN, PhaseEnd::NEVER, 0, OPEN, PhaseAge::RESETS, ENTRY_SOLID, open_up},
 };
-constexpr int ON_ENTRY = -2;  // frame column of beats played when their phase begins
 constexpr StoryBeat engine_beats[] = {
     {DESCENT, 60, Cue::LINE_ABOVE, 32},
     {DESCENT, 120, Cue::LINE_ABOVE, 33},
@@ -92,13 +106,6 @@ constexpr int CLOSING_FORM_FRAME = 2, CLOSING_FORM_SCALE = 20000;
 constexpr int DEATH_SPARKS_UNTIL = 90, DEATH_END = 91;
 constexpr int STREAMS_FROM = 1801, OPEN_STREAMS_FROM = 301, AIMED_FROM = 3601;
 
-enum Seen : int {
-  SEEN_CORE_DOWN = 1,
-  SEEN_STARBOARD_DAMAGED = 2,
-  SEEN_PORT_SPENT = 4,
-  SEEN_FINAL_POWERED = 8,
-  SEEN_FINAL_DOWN = 16,
-};
 
 // ---- Its parts ----------------------------------------------------------------------------
 constexpr const auto& mounts = stage4::engine;
@@ -114,15 +121,19 @@ constexpr int CORE_HOLD_FRAMES = 600;   // the core plate burns out after this
 
 // ---- The closing form (276) ---------------------------------------------------------------
 enum FormPhase : int { GROWING = 0, WEAVE = 1, JAW_FIGHT = 2, BARE = 3 };
+enum FormSeen : int { SEEN_PRONG_DOWN = 1, SEEN_JAW_DOWN = 2 };
 constexpr PhaseRow form_phases[] = {
     {GROWING, PhaseEnd::AGE, 301, WEAVE},
-    {WEAVE, PhaseEnd::PART, 0, JAW_FIGHT},  // the prong 278 has started dying
-    {JAW_FIGHT, PhaseEnd::PART, 0, BARE},   // the jaw 277 has started dying: hit class 10
-    {BARE, PhaseEnd::NEVER, 0, BARE},       // shot down: boss death sequence
+    {WEAVE, PhaseEnd::PART, SEEN_PRONG_DOWN, JAW_FIGHT},  // the prong 278 has started dying
+    {JAW_FIGHT, PhaseEnd::PART, SEEN_JAW_DOWN, BARE},     // the jaw 277 has started dying
+    {BARE, PhaseEnd::NEVER, 0, BARE, PhaseAge::RESETS, ENTRY_SOLID},  // shot down: boss death sequence
 };
 constexpr int FORM_PART_FRAMES = 480;  // the prong, then the jaw, burn out after this
 constexpr int FORM_REFILL_FRAMES = 60, FORM_MARGIN = 160 * PX;
-enum FormSeen : int { SEEN_PRONG_DOWN = 1, SEEN_JAW_DOWN = 2 };
+constexpr PartWatch form_watches[] = {
+    {SEEN_PRONG_DOWN, PartSign::DYING, 0, {{0, 277}, {0, 278}}},
+    {SEEN_JAW_DOWN | SEEN_PRONG_DOWN, PartSign::DYING, 0, {{0, 277}}},  // the prong never outlives its jaw
+};
 
 int valid_parent(const ObjectPool& e, int s) {
   const int p = e.parent[s];
@@ -159,36 +170,13 @@ void glide(ObjectPool& e, int s, int tx, int ty, int step_x, int step_y, int lim
   move_by_velocity(e, s);
 }
 
-void watch_engine_parts(ObjectPool& e, int s) {
-  int32_t& seen = parts_seen(e, s);
-  if (part_dying(e, s, child_slot(e, s, CORE), 271)) seen |= SEEN_CORE_DOWN;
-  struct Unit {
-    int child, kind, phase, bit;
-  } const units[] = {{STARBOARD_UNIT, 284, UNIT_HURT, SEEN_STARBOARD_DAMAGED},
-                     {PORT_UNIT, 281, UNIT_SPENT, SEEN_PORT_SPENT},
-                     {FINAL_UNIT, 279, UNIT_SPENT, SEEN_FINAL_POWERED}};
-  for (const Unit& u : units) {
-    const int c = child_slot(e, s, u.child);
-    if (!part_belongs(e, s, c, u.kind)) continue;
-    if (e.phase[c] >= u.phase || e.state[c] == STATE_DYING) seen |= u.bit;
-  }
-  if (part_dying(e, s, child_slot(e, s, FINAL_UNIT), 279)) seen |= SEEN_FINAL_DOWN;
-}
-
-bool phase_event(const ObjectPool& e, int s, int phase) {
-  const int seen = e.reg20[s];
-  switch (phase) {
-    case SWEEP: return seen & SEEN_CORE_DOWN;
-    case CORE_DOWN:
-      return !part_active(e, s, child_slot(e, s, WING_LEFT), 272) &&
-             !part_active(e, s, child_slot(e, s, WING_RIGHT), 272);
-    case STARBOARD_FIGHT: return seen & SEEN_STARBOARD_DAMAGED;
-    case PORT_FIGHT: return seen & SEEN_PORT_SPENT;
-    case FINAL_FIGHT: return seen & SEEN_FINAL_POWERED;
-    case STREAMS: return seen & SEEN_FINAL_DOWN;
-    default: return false;
-  }
-}
+constexpr PartWatch engine_watches[] = {
+    {SEEN_CORE_DOWN, PartSign::DYING, 0, {{CORE, 271}}},
+    {SEEN_STARBOARD_DAMAGED, PartSign::PHASE_OR_DYING, UNIT_HURT, {{STARBOARD_UNIT, 284}}},
+    {SEEN_PORT_SPENT, PartSign::PHASE_OR_DYING, UNIT_SPENT, {{PORT_UNIT, 281}}},
+    {SEEN_FINAL_POWERED, PartSign::PHASE_OR_DYING, UNIT_SPENT, {{FINAL_UNIT, 279}}},
+    {SEEN_FINAL_DOWN, PartSign::DYING, 0, {{FINAL_UNIT, 279}}},
+};
 
 // The three units the engine waits for, called as phase 5 begins (and again on the following
 // frames for any the full pool kept back).
@@ -221,6 +209,12 @@ void begin_clear(const WorldPools& w, int s) {
     const int c = child_slot(e, s, i);
     if (c >= 0 && e.group[c] == e.group[s] && e.state[c] == STATE_ACTIVE) die_without_reward(e, c);
   }
+}
+
+void open_up(const WorldPools& w, int s) {
+  ObjectPool& e = w.enemies;
+  const int unit = child_slot(e, s, STARBOARD_UNIT);
+  if (part_active(e, s, unit, 284)) die_without_reward(e, unit);
 }
 
 // The two mirrored streams of phases 10 and 11: `reach` is 6 (up to 96 pixels out) or 4.
@@ -286,7 +280,7 @@ void type_270_end_boss(const WorldPools& w, int s) {
 
   if (e.phase[s] <= SWEEP) awaited_part(e, s, 271, 1, CORE, 0);
   if (e.phase[s] >= CLEAR) call_units(e, s);
-  watch_engine_parts(e, s);
+  watch_parts(e, s, engine_watches);
   e.reg21[s] = wrap_angle(e.reg21[s] + stage4::ENGINE_RING_TURN);  // the ring of vanes turns
   const int phase = e.phase[s], a = e.age[s];
   if (a > 0) play_beats(engine_beats, phase, a);
@@ -333,20 +327,9 @@ void type_270_end_boss(const WorldPools& w, int s) {
       break;
     }
   }
-  if (phase_over(engine_phases, phase, a, phase_event(e, s, phase))) {
-    const int next = phase_row(engine_phases, phase).next;
-    enter_phase(e, s, next);
-    if (next >= HOLD && next <= CLEAR) e.hp[s] = e.hp_max[s];
-    if (next == CLEAR) begin_clear(w, s);
-    if (next == OPEN) {
-      e.hit_class[s] = HIT_SOLID;
-      const int unit = child_slot(e, s, STARBOARD_UNIT);
-      if (part_active(e, s, unit, 284)) die_without_reward(e, unit);
-    }
-    play_beats(engine_beats, next, ON_ENTRY);
-    return;
-  }
-  e.age[s] += 1;
+  const bool wings_gone = !part_active(e, s, child_slot(e, s, WING_LEFT), 272) &&
+                          !part_active(e, s, child_slot(e, s, WING_RIGHT), 272);
+  run_phase_clock(engine_phases, engine_beats, w, s, phase == CORE_DOWN && wings_gone);
 }
 
 // ---- The first wave -----------------------------------------------------------------------
@@ -836,7 +819,6 @@ void form_fire(const WorldPools& w, int s) {
 
 void type_276_closing_form(const WorldPools& w, int s) {
   ObjectPool& e = w.enemies;
-  int32_t& seen = e.reg20[s];
   switch (e.state[s]) {
     case STATE_STARTING:
       e.state[s] = STATE_ACTIVE;
@@ -848,11 +830,8 @@ void type_276_closing_form(const WorldPools& w, int s) {
     case STATE_ACTIVE: break;
     default: return;
   }
-  const int jaw = awaited_part(e, s, 277, 1, 0, 0);
-  const int prong = part_belongs(e, s, jaw, 277) ? child_slot(e, jaw, 0) : -1;
-  if (part_dying(e, s, prong, 278)) seen |= SEEN_PRONG_DOWN;
-  if (part_dying(e, s, jaw, 277)) seen |= SEEN_JAW_DOWN;
-  if (seen & SEEN_JAW_DOWN) seen |= SEEN_PRONG_DOWN;  // the prong never outlives its jaw
+  awaited_part(e, s, 277, 1, 0, 0);
+  watch_parts(e, s, form_watches);
 
   const int phase = e.phase[s], a = e.age[s];
   if (phase == GROWING) {
@@ -867,13 +846,7 @@ void type_276_closing_form(const WorldPools& w, int s) {
       form_fire(w, s);
     }
   }
-  const bool event = phase == WEAVE ? (seen & SEEN_PRONG_DOWN) != 0 : (seen & SEEN_JAW_DOWN) != 0;
-  if (phase_over(form_phases, phase, a, event)) {
-    if (phase == JAW_FIGHT) e.hit_class[s] = HIT_SOLID;
-    enter_phase(e, s, phase_row(form_phases, phase).next);
-    return;
-  }
-  e.age[s] += 1;
+  run_phase_clock(form_phases, w, s);
 }
 
 // Jaw: under the closing form, shut while the prong stands. From the weave on, two aimed fans

@@ -7,20 +7,33 @@
 #include "enemy/boss.h"
 #include "enemy/bosses/part_mount.h"
 #include "enemy/dialogue.h"
+#include "enemy/framework.h"
 #include "world/pools.h"
 
 namespace q4 {
 
-// What ends a phase. AGE: `value` frames of the phase; PART: a watched part has started
-// dying (or reached a phase); PLACE: the boss has reached a height; HIT_POINTS: hp fell below
-// `value`; LEAVES: the boss leaves the screen; NEVER: the last phase, until it is shot down.
+// What ends a phase. AGE: `value` frames of the phase; PART: every parts_seen bit in `value`
+// is set (the boss's watched parts, boss.h), or with `value` 0 the caller's event; PLACE: the
+// boss has reached a height; HIT_POINTS: hp fell below `value`; LEAVES: the boss leaves the
+// screen; NEVER: the last phase, until it is shot down.
 enum class PhaseEnd : int { AGE, PART, PLACE, HIT_POINTS, LEAVES, NEVER };
+
+// Entering a phase: its age starts again from 0, or runs on (its thresholds count from the
+// start of an earlier phase).
+enum class PhaseAge : int { RESETS, RUNS_ON };
+// What a boss takes on as it enters a phase (bits): hit points back to full, hit class 10.
+enum PhaseEntry : int { ENTRY_NONE = 0, ENTRY_REFILL = 1, ENTRY_SOLID = 2 };
 
 struct PhaseRow {
   int phase;
   PhaseEnd ends;
-  int value;  // frames for AGE, hit points for HIT_POINTS, otherwise unused
+  int value;  // frames for AGE, hit points for HIT_POINTS, seen bits for PART, otherwise unused
   int next;
+  // On entering this phase: the age, what the boss takes on, then its own entry step (the
+  // phase's beats keyed ON_ENTRY are played after it).
+  PhaseAge age = PhaseAge::RESETS;
+  int entry = ENTRY_NONE;
+  void (*on_entry)(const WorldPools& w, int boss) = nullptr;
 };
 
 // A phase's row; the table must hold every phase the boss enters.
@@ -51,6 +64,8 @@ struct StoryBeat {
   int number;  // line number, or the upper picture (the lower one is number + 1)
 };
 
+constexpr int ON_ENTRY = -2;  // frame column of beats played as their phase begins
+
 template <size_t N>
 void play_beats(const StoryBeat (&beats)[N], int phase, int frame) {
   for (const StoryBeat& b : beats) {
@@ -62,6 +77,35 @@ void play_beats(const StoryBeat (&beats)[N], int phase, int frame) {
       case Cue::PICTURES: boss_cut_in(b.number, b.number + 1, false); break;
     }
   }
+}
+
+// One frame of the boss's phase clock. When its phase is over by its row (PART rows with seen
+// bits by the boss's parts_seen, the others as phase_over), the boss enters the next phase as
+// that phase's row says and plays its ON_ENTRY beats; otherwise age counts on. True when the
+// phase changed.
+template <size_t N, size_t B>
+bool run_phase_clock(const PhaseRow (&rows)[N], const StoryBeat (&beats)[B], const WorldPools& w, int s,
+                     bool event = false) {
+  ObjectPool& e = w.enemies;
+  const PhaseRow& now = phase_row(rows, e.phase[s]);
+  if (now.ends == PhaseEnd::PART && now.value != 0) event = (parts_seen(e, s) & now.value) == now.value;
+  if (!phase_over(rows, e.phase[s], e.age[s], event)) {
+    e.age[s] += 1;
+    return false;
+  }
+  const PhaseRow& next = phase_row(rows, now.next);
+  e.phase[s] = now.next;
+  e.age[s] = next.age == PhaseAge::RESETS ? 0 : e.age[s] + 1;
+  if (next.entry & ENTRY_REFILL) e.hp[s] = e.hp_max[s];
+  if (next.entry & ENTRY_SOLID) e.hit_class[s] = HIT_SOLID;
+  if (next.on_entry) next.on_entry(w, s);
+  play_beats(beats, now.next, ON_ENTRY);
+  return true;
+}
+constexpr StoryBeat NO_BEATS[] = {{DYING, DYING, Cue::LINE_ABOVE, 0}};  // never played
+template <size_t N>
+bool run_phase_clock(const PhaseRow (&rows)[N], const WorldPools& w, int s, bool event = false) {
+  return run_phase_clock(rows, NO_BEATS, w, s, event);
 }
 
 // Where a part sits on its carrier: the stages' shared mount tables (stage2_parts.h,
