@@ -218,7 +218,8 @@ TEST_F(ConfigMenuTest, ScreenshotOptionCyclesThroughThreeWords) {
   EXPECT_EQ(help, want);
 }
 
-TEST_F(ConfigMenuTest, StageSelectHelpBreaksAtItsMark) {
+// Four lines would reach the play-count line at 448 from 384: the help starts higher instead.
+TEST_F(ConfigMenuTest, StageSelectHelpBreaksAtItsMarkAndEndsAbovePlayCount) {
   GameStats[10] = 1;  // listed at line 4
   play(Script().idle(1).presses({DOWN, DOWN, DOWN, DOWN}).idle(2).press(X));
   config_menu();
@@ -227,7 +228,7 @@ TEST_F(ConfigMenuTest, StageSelectHelpBreaksAtItsMark) {
                                    sj("りリプレイの保存ができません")};
   auto frame = frames[frames.size() - 3];
   EXPECT_EQ(system_texts(frame), want);
-  int y = 384;
+  int y = 448 - 8 - 16 * 4;
   for (auto& r : frame)
     if (r.op == headless::DrawRecord::Text) {
       EXPECT_EQ(r.y, y);

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,11 +107,34 @@ class TextWidths {
     for (auto& f : fonts_) TTF_CloseFont(f.second);
   }
   int width(const std::string& utf8, int size) {
-    TTF_Font*& f = fonts_[size];
-    if (!f) f = TTF_OpenFont("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", size);
+    TTF_Font* f = font(size);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return -1;
     return w;
+  }
+  // Rows the letters' ink takes below the text's top (exclusive bottom); {0, 0} if none.
+  std::pair<int, int> ink_rows(const std::string& utf8, int size) {
+    TTF_Font* f = font(size);
+    int top = 1 << 20, bottom = -(1 << 20);
+    for (size_t i = 0; f && i < utf8.size();) {
+      const unsigned char c = (unsigned char)utf8[i];
+      const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+      for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = cp << 6 | ((unsigned char)utf8[i + k] & 0x3F);
+      i += n;
+      int minx, maxx, miny, maxy, advance;
+      if (cp == ' ' || TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+      top = std::min(top, TTF_FontAscent(f) - maxy);
+      bottom = std::max(bottom, TTF_FontAscent(f) - miny);
+    }
+    return top < bottom ? std::make_pair(top, bottom) : std::make_pair(0, 0);
+  }
+
+ private:
+  TTF_Font* font(int size) {
+    TTF_Font*& f = fonts_[size];
+    if (!f) f = TTF_OpenFont("/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", size);
+    return f;
   }
 
  private:
@@ -601,45 +625,237 @@ class LanguageFitTest : public LanguageTest {
   }
 };
 
+// Every front-end screen with its fixed texts: a name, the input that walks it and closes it,
+// the screen, and whether it has the whole width (no side panels).
+struct FitScreen {
+  const char* name;
+  Script script;
+  std::function<void()> run;
+  bool full_width = false;
+};
+
+std::vector<FitScreen> fit_screens() {
+  // The config menu walks its cursor over every listed line, so every help text is shown.
+  Script config_walk = Script().idle(4);
+  for (int i = 0; i < 20; ++i) config_walk.press(DOWN).idle(2);  // more than the longest list
+  std::vector<FitScreen> out = {
+      {"title menu", Script().idle(4).press(X), [] { run_title_menu(game_menu); }, true},
+      {"config menu", config_walk.press(X), [] { config_menu(game_menu); }},
+      {"options page", Script().idle(4).press(X), [] { options_menu(game_menu); }},
+      {"key config", Script().idle(4).press(Z), [] { key_config_menu(game_menu); }},
+      // The two text screens cover the whole screen.
+      {"unlock conditions", Script().idle(4).press(Z), [] { show_unlock_conditions(game_menu); }, true},
+      {"CG password", Script().idle(4).press(Z), [] { show_cg_password(game_menu); }, true},
+      {"config question", Script().idle(4).press(X),
+       [] { config_confirm(game_menu, SJ("コンフィグをデフォルト状態に戻しますか？")); }},
+      {"difficulty", Script().idle(4).press(Z), [] { select_difficulty(game_menu); }},
+      {"pilot", Script().idle(4).press(Z), [] { select_character(game_menu); }},
+      {"sound mode", Script().idle(4).presses({PAD_UP, Z}), [] { sound_mode_menu(game_menu); }},
+      {"replay slots", Script().idle(4).press(X), [] { replay_load_menu(game_menu); }},
+      {"unlock notices", Script().idle(4).press(Z), [] { show_unlock_notices(0x1FF0); }},
+      {"ranking menu", Script().idle(4).press(X), [] { ranking_menu_screen(game_menu); }},
+  };
+  for (int attack : {0, 1})
+    out.push_back({attack ? "side panels, score attack" : "side panels", Script(), [attack] {
+                     score_attack_stage = attack;
+                     GameStats[DIFFICULTY] = 1;
+                     config_options[OPT_SCORE_TABLE] = 1;
+                     draw_stage();
+                     present_frame();
+                     score_attack_stage = 0;
+                   }});
+  out.push_back({"name entry", Script(),
+                 [] {
+                   NameEntryState s = name_entry_start("PILOT");
+                   name_entry_draw(s);
+                   present_frame();
+                 },
+                 true});
+  out.push_back({"ranking list", Script().idle(4).press(X),
+                 [] {
+                   static RankingTable table{};
+                   table.rows[0].score[1] = 1234567;
+                   table.rows[0].character[1] = 1;
+                   ranking_show(net_ranking, table, 1, 0);
+                 },
+                 true});
+  return out;
+}
+
 TEST_F(LanguageFitTest, EveryScreenInEnglishFitsWhereItsJapaneseDoes) {
   frame_limit = 600;
   for (auto& w : GameStats) w = 1;  // everything unlocked: every config line listed
-  check("title menu", Script().idle(4).press(X), [] { run_title_menu(game_menu); });
-  check("config menu", Script().idle(4).press(X), [] { config_menu(game_menu); });
-  check("options page", Script().idle(4).press(X), [] { options_menu(game_menu); });
-  check("key config", Script().idle(4).press(Z), [] { key_config_menu(game_menu); });
-  // The two text screens cover the whole screen.
-  check("unlock conditions", Script().idle(4).press(Z), [] { show_unlock_conditions(game_menu); }, true);
-  check("CG password", Script().idle(4).press(Z), [] { show_cg_password(game_menu); }, true);
-  check("config question", Script().idle(4).press(X),
-        [] { config_confirm(game_menu, SJ("コンフィグをデフォルト状態に戻しますか？")); });
-  check("difficulty", Script().idle(4).press(Z), [] { select_difficulty(game_menu); });
-  check("pilot", Script().idle(4).press(Z), [] { select_character(game_menu); });
-  check("sound mode", Script().idle(4).presses({PAD_UP, Z}), [] { sound_mode_menu(game_menu); });
-  check("replay slots", Script().idle(4).press(X), [] { replay_load_menu(game_menu); });
-  check("unlock notices", Script().idle(4).press(Z), [] { show_unlock_notices(0x1FF0); });
-  check("ranking menu", Script().idle(4).press(X), [] { ranking_menu_screen(game_menu); });
-  for (int attack : {0, 1})
-    check(attack ? "side panels, score attack" : "side panels", Script(), [attack] {
-      score_attack_stage = attack;
-      GameStats[DIFFICULTY] = 1;
-      config_options[OPT_SCORE_TABLE] = 1;
-      draw_stage();
-      present_frame();
-      score_attack_stage = 0;
-    });
-  check(
-      "name entry", Script(),
-      [] {
-        NameEntryState s = name_entry_start("PILOT");
-        name_entry_draw(s);
-        present_frame();
-      },
-      true);
-  check("ranking list", Script().idle(4).press(X), [] {
-    static RankingTable table{};
-    table.rows[0].score[1] = 1234567;
-    table.rows[0].character[1] = 1;
-    ranking_show(net_ranking, table, 1, 0);
-  }, true);
+  for (const FitScreen& f : fit_screens()) check(f.name, f.script, f.run, f.full_width);
+}
+
+// ---- every fixed text clear of the others and of the panels -------------------------------------
+
+namespace {
+
+// What a text's letters cover on the screen: a bitmap text by its glyph cells, a system text
+// by its letters' ink; a wrapped text's lines are one text.
+struct InkBox {
+  int x1, y1, x2, y2;  // exclusive right and bottom
+  int start_x;         // where the text was placed
+  std::string text;
+  int font;  // -1: system text
+};
+
+// The ink of every glyph of the built bitmap fonts, in its cell's pixels: its light letter.
+class GlyphInk {
+ public:
+  struct Rect {
+    int x1, y1, x2, y2;  // exclusive; x1 == x2: no ink
+  };
+  GlyphInk() {
+    const char* files[FONT_COUNT] = {"font_08.bmp", "font_16.bmp", "font_32.bmp", "font_08_06.bmp"};
+    for (int f = 0; f < FONT_COUNT; ++f) {
+      SDL_Surface* loaded = SDL_LoadBMP((fs::path(Q4_GAME_DIR) / "data" / files[f]).c_str());
+      EXPECT_NE(loaded, nullptr) << files[f];
+      if (!loaded) continue;
+      SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+      cell_w[f] = s->w / 16, cell_h[f] = s->h / 16;
+      for (int b = 0; b < 256; ++b) {
+        Rect r{1 << 20, 1 << 20, -1, -1};
+        for (int y = 0; y < cell_h[f]; ++y)
+          for (int x = 0; x < cell_w[f]; ++x) {
+            const Uint32 p = ((const Uint32*)((const char*)s->pixels + (b / 16 * cell_h[f] + y) * s->pitch))
+                [b % 16 * cell_w[f] + x];
+            // The letter itself, not the dark rim round it (system text is measured so too).
+            const int light = std::max({(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255)});
+            if ((p >> 24) == 0 || light < 96) continue;
+            r = {std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x + 1), std::max(r.y2, y + 1)};
+          }
+        ink[f][b] = r.x2 < 0 ? Rect{0, 0, 0, 0} : r;
+      }
+      SDL_FreeSurface(s);
+    }
+  }
+  Rect ink[FONT_COUNT][256]{};
+  int cell_w[FONT_COUNT]{}, cell_h[FONT_COUNT]{};
+};
+
+}  // namespace
+
+class TextLayoutTest : public LanguageFitTest {
+ protected:
+  static constexpr int CLEAR = 4;  // pixels between a text and a panel, or a text of another font
+  GlyphInk glyphs;
+
+  std::vector<InkBox> boxes(const std::vector<headless::DrawRecord>& frame) {
+    std::vector<InkBox> out;
+    // Bitmap glyphs: a text ends with its terminator, or where the next glyph does not follow.
+    bool open = false;
+    int prev_x = 0, prev_y = 0, prev_font = -1;
+    for (const auto& r : frame) {
+      const int g = r.handle - FAKE_GLYPH_BASE;
+      if (r.op == headless::DrawRecord::Text) {
+        if (r.text.empty()) continue;
+        const auto rows = widths.ink_rows(sjis_to_utf8(r.text), r.size ? r.size : 24);
+        if (rows.first == rows.second) continue;
+        InkBox b{r.x, r.y + rows.first, r.x + widths.width(sjis_to_utf8(r.text), r.size ? r.size : 24),
+                 r.y + rows.second, r.x, r.text, -1};
+        InkBox* last = out.empty() ? nullptr : &out.back();
+        // The next line of a wrapped text joins it.
+        if (last && last->start_x == r.x && wrapped_next_ == r.y && wrapped_size_ == r.size) {
+          last->x2 = std::max(last->x2, b.x2);
+          last->y2 = std::max(last->y2, b.y2);
+          last->text += "/" + r.text;
+        } else {
+          out.push_back(b);
+        }
+        wrapped_next_ = r.y + 16;  // the wrapped line pitch
+        wrapped_size_ = r.size;
+        continue;
+      }
+      if (r.op != headless::DrawRecord::Rotated || g < 0 || g >= FONT_COUNT * 256) continue;
+      const int font = g / 256, byte = g % 256;
+      // A number's digits are drawn right to left, a text's letters left to right.
+      if (open && (r.y != prev_y || font != prev_font || std::abs(r.x - prev_x) > 2 * glyphs.cell_w[font]))
+        open = false;
+      prev_x = r.x, prev_y = r.y, prev_font = font;
+      if (byte == 0) {
+        open = false;
+        continue;
+      }
+      const GlyphInk::Rect& k = glyphs.ink[font][byte];
+      if (k.x1 == k.x2) continue;
+      const double left = r.x - glyphs.cell_w[font] * r.scale / 2, top = r.y - glyphs.cell_h[font] * r.scale / 2;
+      const InkBox cell{(int)std::floor(left + k.x1 * r.scale), (int)std::floor(top + k.y1 * r.scale),
+                        (int)std::ceil(left + k.x2 * r.scale), (int)std::ceil(top + k.y2 * r.scale),
+                        r.x - font_metrics(font).advance / 2, std::string(1, (char)byte), font};
+      if (open) {
+        InkBox& b = out.back();
+        b.x1 = std::min(b.x1, cell.x1), b.y1 = std::min(b.y1, cell.y1);
+        b.x2 = std::max(b.x2, cell.x2), b.y2 = std::max(b.y2, cell.y2);
+        b.text += cell.text;
+      } else {
+        out.push_back(cell);
+        open = true;
+      }
+    }
+    return out;
+  }
+
+  // Runs `screen` and checks each frame: every text ends clear of the edge of the side panel
+  // or field it starts in, and no two texts cover a common pixel or touch.
+  void check_layout(const std::string& name, const FitScreen& f) {
+    play(f.script);
+    try {
+      f.run();
+    } catch (const Runaway&) {
+      ADD_FAILURE() << name << " did not end";
+    }
+    std::set<std::string> said;
+    for (const auto& frame : frames) {
+      const std::vector<InkBox> list = boxes(frame);
+      for (size_t i = 0; i < list.size(); ++i) {
+        const InkBox& a = list[i];
+        const int limit = f.full_width ? 640 : region_right(a.start_x);
+        std::string fault;
+        if (a.x2 > limit - CLEAR)
+          fault = "\"" + sjis_to_utf8(a.text) + "\" at " + std::to_string(a.start_x) + "," +
+                  std::to_string(a.y1) + " runs to " + std::to_string(a.x2) + ", closer than " + std::to_string(CLEAR) + " px to " + std::to_string(limit);
+        for (size_t j = i + 1; j < list.size() && fault.empty(); ++j) {
+          const InkBox& b = list[j];
+          // The same text leaving where it comes in (the pilot screen's play count) is one text.
+          if (a.text == b.text) continue;
+          // Lines of one font may stand as close as its own rows do; texts of two fonts keep
+          // a clear gap, or they read as one.
+          const int gap = a.font == b.font ? 0 : CLEAR;
+          if (a.x1 < b.x2 + gap && b.x1 < a.x2 + gap && a.y1 < b.y2 + gap && b.y1 < a.y2 + gap)
+            fault = "\"" + sjis_to_utf8(a.text) + "\" (" + std::to_string(a.x1) + "," + std::to_string(a.y1) +
+                    ".." + std::to_string(a.x2) + "," + std::to_string(a.y2) + ") and \"" +
+                    sjis_to_utf8(b.text) + "\" (" + std::to_string(b.x1) + "," + std::to_string(b.y1) +
+                    ".." + std::to_string(b.x2) + "," + std::to_string(b.y2) + ") overlap or touch";
+        }
+        if (!fault.empty() && said.insert(fault).second) ADD_FAILURE() << name << ": " << fault;
+      }
+    }
+  }
+
+ private:
+  int wrapped_next_ = -1, wrapped_size_ = -1;
+};
+
+// Every screen in both languages with no unlocks, with each unlock alone and with all of them:
+// the lists, and so the texts shown, change with the unlocks.
+TEST_F(TextLayoutTest, EveryFixedTextFitsItsPlaceInEveryUnlockState) {
+  frame_limit = 1200;
+  std::vector<std::pair<std::string, std::vector<int>>> states = {{"no unlocks", {}}};
+  for (int flag = 0; flag < 13; ++flag) states.push_back({"unlock " + std::to_string(flag), {flag}});
+  std::vector<int> all;
+  for (int flag = 0; flag < 16; ++flag) all.push_back(flag);
+  states.push_back({"everything unlocked", all});
+  for (const char* code : {"ja", "en"}) {
+    ASSERT_TRUE(set_text_language(code));
+    for (const auto& [state, flags] : states)
+      for (const FitScreen& f : fit_screens()) {
+        for (int k = 0; k < 16; ++k) unlocks()[k] = 0;
+        for (int flag : flags) unlocks()[flag] = 1;
+        check_layout(std::string(f.name) + " (" + code + ", " + state + ")", f);
+      }
+  }
+  set_text_language(NATIVE_LANGUAGE);
 }

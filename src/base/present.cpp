@@ -157,20 +157,19 @@ void draw_number_faded(BitmapFonts& f, int x, int y, int value, int last_cell, i
   });
 }
 
-void draw_wrapped_text(int x, int y, int width, const char* text) {
+std::vector<std::string> wrap_text(int width, const char* text) {
   constexpr int MAX_LINE = 127, MAX_LINES = 32;
   const unsigned char* p = (const unsigned char*)(text ? text : "");
   int line_limit = 2 * width;
   if (line_limit > MAX_LINE) line_limit = MAX_LINE;
   if (line_limit < 2) line_limit = 2;
+  std::vector<std::string> lines;
   std::string line;
-  int lines = 0;
   auto flush = [&]() {
-    if (lines < MAX_LINES) DrawSystemText(x, y + 16 * lines, line.c_str(), MakeColor(255, 255, 255), 0);
-    ++lines;
+    lines.push_back(line);
     line.clear();
   };
-  while (*p && lines < MAX_LINES) {
+  while (*p && (int)lines.size() < MAX_LINES) {
     if (*p == '#') {
       if (p[1] == 'r') {
         flush();
@@ -201,7 +200,15 @@ void draw_wrapped_text(int x, int y, int width, const char* text) {
     line.append((const char*)p, n);
     p += n;
   }
-  if (!line.empty() && lines < MAX_LINES) flush();
+  if (!line.empty() && (int)lines.size() < MAX_LINES) flush();
+  if ((int)lines.size() > MAX_LINES) lines.resize(MAX_LINES);
+  return lines;
+}
+
+void draw_wrapped_text(int x, int y, int width, const char* text) {
+  const std::vector<std::string> lines = wrap_text(width, text);
+  for (size_t k = 0; k < lines.size(); ++k)
+    DrawSystemText(x, y + WRAPPED_LINE_HEIGHT * (int)k, lines[k].c_str(), MakeColor(255, 255, 255), 0);
 }
 
 int load_image_or_warn(int* out_handle, const char* file) {

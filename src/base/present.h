@@ -2,6 +2,9 @@
 // file, the loading screen.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace q4 {
 
 struct FrameTimer {
@@ -39,6 +42,10 @@ inline void draw_number(int x, int y, int value, int last_cell, int style) {
   draw_number(fonts, x, y, value, last_cell, style);
 }
 
+// System text broken into lines of at most `width` full-width characters ("#r" breaks a
+// line); the lines are drawn WRAPPED_LINE_HEIGHT apart.
+constexpr int WRAPPED_LINE_HEIGHT = 16;
+std::vector<std::string> wrap_text(int width, const char* text);
 void draw_wrapped_text(int x, int y, int width, const char* text);
 // LoadSprite; on failure one message box per file, and the game goes on with -1.
 int load_image_or_warn(int* out_handle, const char* file);

@@ -1,6 +1,8 @@
 #include "screens/config_menu.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/globals.h"
@@ -16,6 +18,7 @@
 #include "screens/sound_mode.h"
 #include "world/assets.h"
 #include "world/stage_loop.h"
+#include "world/side_panel.h"
 #include "world/stats.h"
 
 #ifndef Q4_CG_PASSWORD
@@ -32,6 +35,11 @@ constexpr int LINE_HEIGHT = 16;
 constexpr int VALUE_X1 = 292, VALUE_X2 = 356;
 constexpr int HELP_Y = 384;
 constexpr int HELP_WIDTH = 22;  // full-width characters per line
+constexpr int PLAY_COUNT_Y = 448;
+// Clear space kept between a help text and the play-count line under it, and between a value
+// word and the right panel's rim.
+constexpr int HELP_GAP = 8, PANEL_GAP = 4;
+constexpr int VALUE_CELL = 16;  // bitmap font 1's glyph cells
 constexpr int FADED = 64;
 
 const char* const* value_words(int id, int* count) {
@@ -150,7 +158,10 @@ struct ConfigScreen {
       if (option >= 0) draw_config_value(y, list[i], config_options[option]);
     }
     SetTextSize(16);
-    if (n > 0) draw_wrapped_text(LABEL_X, HELP_Y, HELP_WIDTH, config_help(list[m.cursor]));
+    if (n > 0) {
+      const char* help = config_help(list[m.cursor]);
+      draw_wrapped_text(LABEL_X, config_help_y(help), HELP_WIDTH, help);
+    }
     // The highlight fades over every listed line.
     for (int i = 0; i < n; ++i) {
       const int target = i == m.cursor ? m.alpha_selected : m.alpha_normal;
@@ -159,7 +170,7 @@ struct ConfigScreen {
     menu_draw_panels(m);
     char line[64];
     std::snprintf(line, sizeof line, "%s %5d", SJ("ﾌﾟﾚｲｶｲｽｳ"), play_count_total());
-    draw_text(LABEL_X, 448, line, 1);
+    draw_text(LABEL_X, PLAY_COUNT_Y, line, 1);
     std::snprintf(line, sizeof line, "%s %s", SJ("ﾌﾟﾚｲｼﾞｶﾝ"), play_time_text().c_str());
     draw_text(LABEL_X, 464, line, 1);
     draw_text(LABEL_X, 0, SJ("ｺﾝﾌｨｸﾞ"), 2);
@@ -316,6 +327,21 @@ int build_config_list(GameMenu& menu, int list[CONFIG_LIST_MAX]) {
   return n;
 }
 
+int config_help_y(const char* help) {
+  const int lines = (int)wrap_text(HELP_WIDTH, help).size();
+  return std::min(HELP_Y, PLAY_COUNT_Y - HELP_GAP - WRAPPED_LINE_HEIGHT * lines);
+}
+
+int config_value_size(int x, const char* word) {
+  const FontMetrics m = font_metrics(1);
+  const int n = (int)std::strlen(word);
+  if (n == 0) return 255;
+  // Glyph k is drawn centred at x + k·advance·size/255 + advance/2, its 16-px cell scaled.
+  const int room = side_panel::RIGHT_X - PANEL_GAP - x - m.advance / 2;
+  const int need = (n - 1) * m.advance + VALUE_CELL / 2;
+  return need <= room ? 255 : std::max(1, 255 * room / need);
+}
+
 void draw_config_value(int y, int id, int value) {
   if (id == OPT_EFFECT_VOLUME || id == OPT_MUSIC_VOLUME) {
     draw_number(VALUE_X1, y, value / (id == OPT_EFFECT_VOLUME ? 4 : 16), 3, 1);
@@ -324,10 +350,12 @@ void draw_config_value(int y, int id, int value) {
   int count = 0;
   const char* const* words = value_words(id, &count);
   static const int THREE_X[3] = {292, 340, 436};
-  for (int k = 0; k < count; ++k) {
-    const int x = count == 3 ? THREE_X[k] : (k == 0 ? VALUE_X1 : VALUE_X2);
-    draw_text_faded(fonts, x, y, SJ(words[k]), 255, k == value ? 255 : FADED, 1);
-  }
+  auto x_of = [&](int k) { return count == 3 ? THREE_X[k] : (k == 0 ? VALUE_X1 : VALUE_X2); };
+  // The words of a line share one size: the largest at which each ends clear of the panel.
+  int size = 255;
+  for (int k = 0; k < count; ++k) size = std::min(size, config_value_size(x_of(k), SJ(words[k])));
+  for (int k = 0; k < count; ++k)  // a glyph shrinks about its middle: the line stays put
+    draw_text_faded(fonts, x_of(k), y, SJ(words[k]), size, k == value ? 255 : FADED, 1);
 }
 
 void change_config_value(int id, int direction) {

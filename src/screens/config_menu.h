@@ -27,6 +27,11 @@ int build_config_list(GameMenu& menu, int list[CONFIG_LIST_MAX]);
 // The value display of item `id` on the line at y: the current word at full opacity beside
 // the others faded, or a number right-aligned in four places.
 void draw_config_value(int y, int id, int value);
+// Where a help text starts: its place under the list, or higher by as much as it needs to
+// end clear of the play-count line.
+int config_help_y(const char* help);
+// The size (255 = full) at which a value word drawn from x ends clear of the right panel.
+int config_value_size(int x, const char* word);
 
 // Right (+1) or left (-1) on a value line; the sound volumes are applied at once.
 void change_config_value(int id, int direction);

@@ -8,6 +8,7 @@
 #include "base/present.h"
 #include "base/sound.h"
 #include "platform/platform.h"
+#include "platform/catalogue.h"
 #include "platform/sjis.h"
 #include "screens/pilots.h"
 #include "world/stats.h"
@@ -26,7 +27,7 @@ const char* difficulty_label(int id) {
     case DIFF_EASY: return SJ("ｶﾝﾀﾝ");
     case DIFF_NORMAL: return SJ("ﾌﾂｳ");
     case DIFF_HARD: return SJ("ﾑｽﾞｶｼｲ");
-    default: return SJ("ｽｺｱｱﾀｯｸ");
+    default: return TR("difficulty", "ｽｺｱｱﾀｯｸ");  // its own word: the line ends before the countdown
   }
 }
 
