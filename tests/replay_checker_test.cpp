@@ -9,9 +9,11 @@
 
 #include "app/game.h"
 #include "base/globals.h"
+#include "base/options.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "player/ship.h"
 #include "records/replay.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
@@ -31,6 +33,7 @@ struct Case {
   const char* name;
   int character, difficulty, score_attack;
   bool after_another_game = false;  // the program played a different game first
+  bool auto_fire = false;           // played with the shot button streaming
 };
 
 // A new live game, as the main loop starts one after the selections, played to its end.
@@ -75,6 +78,7 @@ class ReplayCheckerTest : public ::testing::TestWithParam<Case> {
     headless::set_frame_hook(nullptr);
     ShutdownPlatform();
     set_exit_handler(nullptr);
+    comfort = ComfortOptions{};
     headless::disable();
     std::filesystem::remove_all(root);
   }
@@ -85,8 +89,17 @@ TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGame) {
   // A game of another pilot, difficulty and stage first: whatever it leaves behind must not
   // reach the next game, which the checker replays in a fresh program.
   if (c.after_another_game) play_live_game(5, 2, 1);
+  comfort.auto_fire = c.auto_fire;
   play_live_game(c.character, c.difficulty, c.score_attack);
+  comfort = ComfortOptions{};  // the checker knows nothing of the option
   if (HasFailure()) return;
+  if (c.auto_fire) {
+    // The shot button was held, and what the game acted on (streaming) is what was kept.
+    int streamed = 0;
+    for (int n = 32; n < replay_frame && n < REPLAY_BYTES; ++n)
+      streamed += (replay_buffer[n] & (INPUT_SHOT | INPUT_RAPID)) == INPUT_RAPID;
+    EXPECT_GT(streamed, 100);
+  }
   int score = GameStats[SCORE];
   uint32_t frames = (uint32_t)(replay_frame - 32);
   int category = c.score_attack ? c.score_attack + 2 : c.difficulty;
@@ -125,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Games, ReplayCheckerTest,
                          ::testing::Values(Case{"normal", 0, 1, 0}, Case{"hard", 3, 2, 0},
                                            Case{"score_attack", 1, 1, 1},
                                            Case{"score_attack_stage_2", 4, 1, 2},
-                                           Case{"after_another_game", 2, 1, 0, true}),
+                                           Case{"after_another_game", 2, 1, 0, true},
+                                           Case{"auto_fire", 0, 1, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,8 +84,8 @@ void choose_language(const std::string& asked) {
   set_text_language(language_from_environment(language_has_catalogue));
 }
 
-int start_up_headless(const char* game_folder, const char* save_folder) {
-  headless::enable(game_folder, false);
+int start_up_headless(const char* game_folder, const char* save_folder, bool render_pixels) {
+  headless::enable(game_folder, render_pixels);
   if (save_folder && SetSaveFolder(save_folder) != 0) return -1;
   if (InitPlatform() != 0) return -1;
   load_fonts();
@@ -112,6 +112,7 @@ int start_up(const LaunchOptions& options) {
     std::fprintf(stderr, "quorvan4: cannot create the save folder %s (%s); nothing will be saved\n",
                  SaveFolder(), std::strerror(errno));
   choose_language(options.language);
+  apply_comfort_settings();
   // The full-screen question comes before the platform starts, unless the command line
   // answered it. Closing it (or a SIGTERM while it is up) ends the program as closing the game
   // does; an unreachable display is no answer.

@@ -23,8 +23,10 @@ void choose_language(const std::string& asked);
 void install_game_hooks();
 // The start-up of a headless tool or test over a game folder: no question, window or sound
 // device, and of the save files only the options and keys are read (nothing is written), from
-// save_folder if given, else from the game folder's save.
-int start_up_headless(const char* game_folder, const char* save_folder = nullptr);
+// save_folder if given, else from the game folder's save. With render_pixels the frames are
+// drawn into pixels as well (for measuring what the screen shows).
+int start_up_headless(const char* game_folder, const char* save_folder = nullptr,
+                      bool render_pixels = false);
 // One pass of the main loop: title, selections or playback, the run, and after a live game
 // the options file, results, ranking and replay offer.
 void main_loop_once();

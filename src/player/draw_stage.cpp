@@ -231,8 +231,8 @@ HealthBar health_bar(int hp, int hp_max) {
   return bar;
 }
 
-int object_screen_x(int x) { return shake_x / 1024 + x / 1024 + camera_offset + 320; }
-int object_screen_y(int y) { return shake_y / 1024 + y / 1024; }
+int object_screen_x(int x) { return shake_drawn(shake_x) / 1024 + x / 1024 + camera_offset + 320; }
+int object_screen_y(int y) { return shake_drawn(shake_y) / 1024 + y / 1024; }
 
 void draw_pool(ObjectPool& p) {
   const int n = pool_end(p);

@@ -369,7 +369,7 @@ void draw_config_value(int y, int id, int value) {
   static const int THREE_X[3] = {292, 340, 436};
   for (int k = 0; k < count; ++k) {
     const int x = count == 3 ? THREE_X[k] : (k == 0 ? VALUE_X1 : VALUE_X2);
-    draw_text_faded(fonts, x, y, SJ(words[k]), 255, k == value ? 255 : FADED, 1);
+    draw_text_faded(fonts, x, y, SJ(words[k]), 255, k == value ? 255 : faded_item_opacity(FADED), 1);
   }
 }
 
