@@ -21,6 +21,7 @@
 #include "assets_test_support.h"
 #include "base/globals.h"
 #include "enemy/dialogue.h"
+#include "player/draw_stage.h"
 #include "platform/catalogue.h"
 #include "platform/sjis.h"
 #include "records/ranking.h"
@@ -618,6 +619,15 @@ TEST_F(LanguageFitTest, EveryScreenInEnglishFitsWhereItsJapaneseDoes) {
   check("replay slots", Script().idle(4).press(X), [] { replay_load_menu(game_menu); });
   check("unlock notices", Script().idle(4).press(Z), [] { show_unlock_notices(0x1FF0); });
   check("ranking menu", Script().idle(4).press(X), [] { ranking_menu_screen(game_menu); });
+  for (int attack : {0, 1})
+    check(attack ? "side panels, score attack" : "side panels", Script(), [attack] {
+      score_attack_stage = attack;
+      GameStats[DIFFICULTY] = 1;
+      config_options[OPT_SCORE_TABLE] = 1;
+      draw_stage();
+      present_frame();
+      score_attack_stage = 0;
+    });
   check(
       "name entry", Script(),
       [] {

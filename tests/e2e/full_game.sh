@@ -237,7 +237,7 @@ press "$WIN" Down Down c                        # on "ﾎﾞﾑ"
 sleep 0.3; shot "$WIN" "$WORK/frame.png"; keep_shot 17_key_config
 press "$WIN" Up Up z                            # "ﾓﾄﾞﾙ"
 wait_screen "$WIN" 10 "the config menu after the key configuration" is_config_menu || fail "no config menu after the key configuration"
-press "$WIN" Up z                               # "ﾓﾄﾞﾙ" (cancel is button 3 now)
+press "$WIN" Up Up z                            # "ﾓﾄﾞﾙ", above the options line (cancel is button 3 now)
 wait_screen "$WIN" 10 "the title after the config menu" is_title || fail "no title after the config menu"
 KEYS=$SAVE/key.dat
 [ "$(size "$KEYS")" -eq 32 ] || fail "key.dat is $(size "$KEYS") bytes"
@@ -266,7 +266,7 @@ shot_vs_rapid=$(differ 316 380)
 [ "$shot_vs_rapid" != "0" ] || fail "shot's number reads like rapid fire's"
 press "$WIN" z
 wait_screen "$WIN" 10 "the config menu" is_config_menu || fail "no config menu after the key configuration"
-press "$WIN" Up z                               # "ﾓﾄﾞﾙ"
+press "$WIN" Up Up z                            # "ﾓﾄﾞﾙ", above the options line
 wait_screen "$WIN" 10 "the title" is_title || fail "no title after the config menu"
 press "$WIN" Escape
 wait_exit 10 || fail "Esc did not end the game with status 0"
