@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "base/globals.h"
 #include "base/mathutil.h"
+#include "base/options.h"
 #include "platform/headless.h"
 #include "player/aim.h"
 #include "player/effects.h"
@@ -45,6 +46,7 @@ class ShipTest : public q4test::HeadlessTest {
     board(0);
   }
   void TearDown() override {
+    comfort = ComfortOptions{};
     headless::set_input(0);
     HeadlessTest::TearDown();
   }
@@ -168,6 +170,34 @@ TEST_F(ShipTest, HoldingRapidAloneCyclesWithoutCharging) {
   EXPECT_EQ(frames[30].volley, -1);
   EXPECT_EQ(frames[31].volley, -1);
   EXPECT_EQ(frames[32].volley, 0);   // frame 33, counter 31 again
+}
+
+TEST_F(ShipTest, AutoFireStreamsOnTheShotButtonAndChargesOnTheRapidButton) {
+  comfort.auto_fire = true;
+  struct Case { int mask, flags; };
+  const Case cases[] = {{0x10, INPUT_RAPID}, {0x40, INPUT_SHOT}, {0x50, INPUT_SHOT | INPUT_RAPID},
+                        {0x20 | 0x01, INPUT_BOMB | INPUT_DOWN}, {0x80, INPUT_EXTRA}};
+  for (const Case& c : cases) EXPECT_EQ(input_flags_from_mask(c.mask), c.flags) << c.mask;
+
+  // Held for as long as a charge takes, the shot button only ever streams normal volleys.
+  const auto held = ship_frames(70, [](int) { return 0x10; });
+  int normal = 0;
+  for (const Frame& f : held) {
+    EXPECT_NE(f.volley, 1);
+    normal += f.volley == 0;
+  }
+  EXPECT_GE(normal, 14);
+  // The rapid button is the charge.
+  GameStats[SHOT_COOLDOWN] = 0;
+  player_pool.reg19[0] = 0;
+  const auto charge = ship_frames(40, [](int) { return 0x40; });
+  EXPECT_EQ(charge[34].hold, 64);
+  EXPECT_EQ(charge[39].volley == 1 || charge[38].volley == 1 || charge[37].volley == 1, true);
+  // What is recorded is what the game acted on.
+  replay_frame = 500;
+  headless::set_input(0x10);
+  EXPECT_EQ(frame_input(), INPUT_RAPID);
+  EXPECT_EQ(replay_buffer[500], INPUT_RAPID);
 }
 
 TEST_F(ShipTest, ReleasingAfterChargingStopsAtOnceAndAShortPressTrails) {

@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "player/ship.h"
 #include "records/replay.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
@@ -38,6 +39,7 @@ struct Case {
   bool after_another_game = false;  // the program played a different game first
   ReplayOptions options;            // what the player played with
   bool owns_everything = false;     // every unlock flag set while playing
+  bool auto_fire = false;           // played with the shot button streaming
 };
 
 ReplayOptions story_off_plain() {
@@ -104,6 +106,7 @@ class GameFolderTest : public ::testing::Test {
     use_play_options(ReplayOptions{});
     ShutdownPlatform();
     set_exit_handler(nullptr);
+    comfort = ComfortOptions{};
     headless::disable();
     std::filesystem::remove_all(root);
   }
@@ -121,8 +124,17 @@ TEST_P(ReplayCheckerTest, TheCheckerReproducesTheLiveGameWhateverItsSaveFolderHo
   }
   use_play_options(c.options);
   for (int f = 0; f < 16; ++f) unlocks()[f] = c.owns_everything ? 1 : 0;
+  comfort.auto_fire = c.auto_fire;
   play_live_game(c.character, c.difficulty, c.score_attack);
+  comfort = ComfortOptions{};  // the checker knows nothing of the option
   if (HasFailure()) return;
+  if (c.auto_fire) {
+    // The shot button was held, and what the game acted on (streaming) is what was kept.
+    int streamed = 0;
+    for (int n = 32; n < replay_frame && n < REPLAY_BYTES; ++n)
+      streamed += (replay_buffer[n] & (INPUT_SHOT | INPUT_RAPID)) == INPUT_RAPID;
+    EXPECT_GT(streamed, 100);
+  }
   int score = GameStats[SCORE];
   uint32_t frames = (uint32_t)(replay_frame - 32);
   int category = c.score_attack ? c.score_attack + 2 : c.difficulty;
@@ -175,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"score_attack_stage_2", 4, 1, 2},
                       Case{"after_another_game", 2, 1, 0, true},
                       Case{"story_off_plain_owning_everything", 0, 1, 1, false, story_off_plain(), true},
-                      Case{"plain_after_another_game", 1, 0, 0, true, story_off_plain()}),
+                      Case{"plain_after_another_game", 1, 0, 0, true, story_off_plain()},
+                      Case{"auto_fire", 0, 1, 0, false, ReplayOptions{}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A replay saved before the options travelled with it (the first layout: frames and a hash of

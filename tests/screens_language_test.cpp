@@ -533,7 +533,7 @@ TEST_F(LanguageTest, StartUpTakesTheCommandLineThenTheSavedChoiceThenTheSystem) 
 // The options page: right on the language line switches at once; leaving writes the choice to
 // settings.ini and never touches config.dat.
 TEST_F(LanguageTest, OptionsPageSwitchesTheLanguageAndSavesItBesideConfigDat) {
-  play(Script().idle(2).press(RIGHT).idle(2).press(DOWN).press(Z));
+  play(Script().idle(2).press(RIGHT).idle(2).press(PAD_UP).press(Z));  // up from the first: "ﾓﾄﾞﾙ"
   options_menu(game_menu);
   EXPECT_EQ(text_language(), "en");
   EXPECT_EQ(read_file("save/settings.ini").find("language = en\n") != std::string::npos, true);

@@ -113,6 +113,7 @@ int start_up(const LaunchOptions& options) {
     std::fprintf(stderr, "quorvan4: cannot create the save folder %s (%s); nothing will be saved\n",
                  SaveFolder(), std::strerror(errno));
   choose_language(options.language);
+  apply_comfort_settings();
   // The full-screen question comes before the platform starts, unless the command line
   // answered it. Closing it (or a SIGTERM while it is up) ends the program as closing the game
   // does; an unreachable display is no answer.

@@ -42,6 +42,9 @@ enum : int {
 };
 int IsKeyDown(int scan_code);
 int ReadInputMask();
+// What gives one button bit of the mask: the first key bound to it and the controller button,
+// as "Z / PAD A"; "" for a bit nothing gives.
+const char* InputBitName(int bit);
 
 // ---- where the game's files are ----
 // Game paths are relative to the data root, backslash separated; "save\\..." paths are in the

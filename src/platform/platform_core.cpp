@@ -226,6 +226,8 @@ int ReadInputMask() {
   return plat::video_input_mask();
 }
 
+const char* InputBitName(int bit) { return plat::input_bit_name(bit); }
+
 // ---- files ----
 
 namespace {

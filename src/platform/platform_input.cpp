@@ -1,6 +1,7 @@
 // Keyboard and the first game controller, merged into the game's input mask.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -157,6 +158,29 @@ int stick_mask(int x, int y) {
   if (y <= -kStickDeadZone) mask |= PAD_UP;
   if (y >= kStickDeadZone) mask |= PAD_DOWN;
   return mask;
+}
+
+const char* input_bit_name(int bit) {
+  static std::string names[32];
+  if (bit <= 0 || (bit & (bit - 1)) != 0) return "";
+  const int index = __builtin_ctz((unsigned)bit);
+  std::string& name = names[index];
+  if (!name.empty()) return name.c_str();
+  for (const KeyBit& k : kKeyBits)
+    if (k.bit == bit) {
+      name = SDL_GetScancodeName(k.key);
+      break;
+    }
+  const int pad = index - 4;
+  if (pad >= 0 && pad < (int)(sizeof kButtonOrder / sizeof kButtonOrder[0])) {
+    const char* button = SDL_GameControllerGetStringForButton(kButtonOrder[pad]);
+    if (button) {
+      std::string upper = button;
+      for (char& c : upper) c = (char)std::toupper((unsigned char)c);
+      name += (name.empty() ? "PAD " : " / PAD ") + upper;
+    }
+  }
+  return name.c_str();
 }
 
 int controller_button_mask(bool (*held)(void*, SDL_GameControllerButton), void* ctx) {

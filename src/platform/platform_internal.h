@@ -48,6 +48,8 @@ void video_shutdown();
 bool video_pump_events();  // false once the window was closed
 int video_key_down(int scan_code);
 int video_input_mask();
+// The key and controller button behind one mask bit, as InputBitName.
+const char* input_bit_name(int bit);
 int audio_init();  // never fails the platform: no device means silence
 void audio_shutdown();
 int text_init();

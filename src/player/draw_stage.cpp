@@ -248,15 +248,19 @@ HealthBar health_bar(int hp, int hp_max) {
   return bar;
 }
 
-int object_screen_x(int x) { return shake_x / 1024 + x / 1024 + camera_offset + 320; }
-int object_screen_y(int y) { return shake_y / 1024 + y / 1024; }
+int object_screen_x(int x) { return shake_drawn(shake_x) / 1024 + x / 1024 + camera_offset + 320; }
+int object_screen_y(int y) { return shake_drawn(shake_y) / 1024 + y / 1024; }
+
+constexpr int CALM_LIGHT_OPACITY = 160;
 
 void draw_pool(ObjectPool& p) {
   const int n = pool_end(p);
   for (int s = 0; s < n; ++s) {
     if (!drawn(p.state[s])) continue;
-    if (p.additive[s])
+    if (p.additive[s] && !comfort.calm_flashes)
       SetBlendMode(BLEND_ADD, 255);
+    else if (p.additive[s])
+      SetBlendMode(BLEND_ALPHA, CALM_LIGHT_OPACITY);  // calm flashes: shots' light see-through
     else
       SetBlendMode(BLEND_ALPHA, p.alpha[s]);
     draw_object(p, s, 0);

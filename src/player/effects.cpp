@@ -95,8 +95,10 @@ void play_text(ObjectPool& p, int s, bool notice_kind) {
   if (p.reg94[s] >= POPUP_LIFE_FRAMES) free_slot(p, s);
 }
 
-int screen_x(int x) { return shake_x / 1024 + x / 1024 + camera_offset + 320; }
-int screen_y(int y) { return shake_y / 1024 + y / 1024; }
+constexpr int CALM_BLAST_OPACITY = 72;
+
+int screen_x(int x) { return shake_drawn(shake_x) / 1024 + x / 1024 + camera_offset + 320; }
+int screen_y(int y) { return shake_drawn(shake_y) / 1024 + y / 1024; }
 
 }  // namespace
 
@@ -146,10 +148,14 @@ void draw_effects(ObjectPool& p, int pass) {
       if (st == STATE_FREE || st == STATE_HIDDEN || is_popup(p.kind[s])) continue;
       // Faded-out fragments keep their slots until their steps run out; they show nothing.
       if (!p.additive[s] && p.alpha[s] <= 0) continue;
-      if (p.additive[s])
+      // Calm flashes: light drawn see-through and blasts at half strength, so a bomb or a
+      // boss's death no longer floods the screen.
+      if (p.additive[s] && comfort.calm_flashes)
+        SetBlendMode(BLEND_ALPHA, CALM_BLAST_OPACITY);
+      else if (p.additive[s])
         SetBlendMode(BLEND_ADD, 255);
       else
-        SetBlendMode(BLEND_ALPHA, p.alpha[s]);
+        SetBlendMode(BLEND_ALPHA, comfort.calm_flashes ? p.alpha[s] / 2 : p.alpha[s]);
       DrawSpriteRotated(screen_x(p.x[s]), screen_y(p.y[s]), p.scale[s] / 65536.0,
                         p.draw_angle[s] * RADIANS_PER_STEP, slot_graphic(p, s), 1, p.mirror[s]);
     }

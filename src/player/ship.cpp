@@ -18,9 +18,12 @@ namespace q4 {
 
 int input_flags_from_mask(int mask) {
   int flags = mask & 0x0F;
-  if (mask & key_config[0]) flags += INPUT_SHOT;
+  // Auto-fire swaps the two: holding the shot button streams, the rapid button charges.
+  const int shot = comfort.auto_fire ? INPUT_RAPID : INPUT_SHOT;
+  const int rapid = comfort.auto_fire ? INPUT_SHOT : INPUT_RAPID;
+  if (mask & key_config[0]) flags |= shot;
   if (mask & key_config[1]) flags += INPUT_BOMB;
-  if (mask & key_config[2]) flags += INPUT_RAPID;
+  if (mask & key_config[2]) flags |= rapid;
   if (mask & key_config[3]) flags += INPUT_EXTRA;
   return flags;
 }

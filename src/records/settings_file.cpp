@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/options.h"
 #include "platform/platform.h"
 #include "records/save_files.h"
 
@@ -88,6 +89,32 @@ std::string settings_text() {
   std::string text = HEADER;
   for (const auto& e : entries()) text += e.first + " = " + e.second + "\n";
   return text;
+}
+
+namespace {
+int setting_number(const char* key, int count) {
+  const std::string v = setting(key, "0");
+  if (v.size() != 1 || v[0] < '0' || v[0] >= '0' + count) return 0;
+  return v[0] - '0';
+}
+}  // namespace
+
+void apply_comfort_settings() {
+  comfort.bullet_palette = setting_number(SETTING_BULLET_PALETTE, BULLET_PALETTES);
+  comfort.shake = setting_number(SETTING_SHAKE, SHAKE_LEVELS);
+  comfort.calm_flashes = setting_number(SETTING_CALM_FLASHES, 2) == 1;
+  comfort.auto_fire = setting_number(SETTING_AUTO_FIRE, 2) == 1;
+  comfort.contrast_menus = setting_number(SETTING_CONTRAST_MENUS, 2) == 1;
+  comfort.button_help = setting_number(SETTING_BUTTON_HELP, 2) == 1;
+}
+
+void keep_comfort_settings() {
+  set_setting(SETTING_BULLET_PALETTE, std::to_string(comfort.bullet_palette));
+  set_setting(SETTING_SHAKE, std::to_string(comfort.shake));
+  set_setting(SETTING_CALM_FLASHES, comfort.calm_flashes ? "1" : "0");
+  set_setting(SETTING_AUTO_FIRE, comfort.auto_fire ? "1" : "0");
+  set_setting(SETTING_CONTRAST_MENUS, comfort.contrast_menus ? "1" : "0");
+  set_setting(SETTING_BUTTON_HELP, comfort.button_help ? "1" : "0");
 }
 
 int save_settings() {

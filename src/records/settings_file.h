@@ -12,6 +12,13 @@ constexpr const char* SETTINGS_FILE = "save\\settings.ini";
 // The keys, in the order a new file lists them. A further setting adds its name here and
 // reads and writes it through setting() and set_setting().
 constexpr const char* SETTING_LANGUAGE = "language";  // "ja", "en" or another catalogue's code
+// The comfort settings (base/options.h), each "0" or absent when off.
+constexpr const char* SETTING_BULLET_PALETTE = "bullet_palette";  // 0 design .. 4 contrast
+constexpr const char* SETTING_SHAKE = "shake";                    // 0 full, 1 half, 2 none
+constexpr const char* SETTING_CALM_FLASHES = "calm_flashes";      // 0 or 1
+constexpr const char* SETTING_AUTO_FIRE = "auto_fire";            // 0 or 1
+constexpr const char* SETTING_CONTRAST_MENUS = "contrast_menus";  // 0 or 1
+constexpr const char* SETTING_BUTTON_HELP = "button_help";        // 0 or 1
 
 // Forgets what was read, then reads the file (a missing or unreadable file leaves no keys).
 void load_settings();
@@ -19,6 +26,10 @@ void load_settings();
 std::string setting(const char* key, const std::string& fallback = "");
 bool has_setting(const char* key);
 void set_setting(const char* key, const std::string& value);
+// Sets the comfort values from the keys held now (a value out of range counts as off), and
+// the keys from the values.
+void apply_comfort_settings();
+void keep_comfort_settings();
 // Writes the file (through write_save_file); 0 or -1.
 int save_settings();
 

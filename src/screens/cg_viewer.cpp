@@ -37,6 +37,7 @@ void show_cg_reward(int index) {
     probe.input = ReadInputMask();
     // Decide held from the tally does not skip the picture: it must be let go first.
     if ((probe.input & MENU_ANY_INPUT) == 0) released = true;
+    draw_button_help();
     present_frame();
     if (released && menu_decide(probe)) {
       play_effect(SLOT_CG_CLOSE);

@@ -355,7 +355,7 @@ void draw_config_value(int y, int id, int value) {
   int size = 255;
   for (int k = 0; k < count; ++k) size = std::min(size, config_value_size(x_of(k), SJ(words[k])));
   for (int k = 0; k < count; ++k)  // a glyph shrinks about its middle: the line stays put
-    draw_text_faded(fonts, x_of(k), y, SJ(words[k]), size, k == value ? 255 : FADED, 1);
+    draw_text_faded(fonts, x_of(k), y, SJ(words[k]), size, k == value ? 255 : faded_item_opacity(FADED), 1);
 }
 
 void change_config_value(int id, int direction) {

@@ -1,5 +1,6 @@
 #include "screens/key_config.h"
 
+#include "base/options.h"
 #include "base/mathutil.h"
 #include "base/present.h"
 #include "platform/platform.h"
@@ -35,8 +36,10 @@ int key_config_menu(GameMenu& m) {
     menu_draw_items(m, 2);
     draw_text(146, 64, SJ("ｷｰｺﾝﾌｨｸﾞ"), 2);
     for (int i = 0; i < EDITABLE_ENTRIES; ++i) {
-      int alpha = m.cursor == i + 1 ? 255 : 64;
+      int alpha = m.cursor == i + 1 ? 255 : faded_item_opacity(64);
       draw_number_faded(fonts, 274, 316 + 32 * i, key_button_number(key_config[i]), 3, 255, alpha, 2);
+      // The number alone means nothing on a keyboard: the key and pad button beside it.
+      draw_text_faded(fonts, 382, 324 + 32 * i, InputBitName(key_config[i]), 255, alpha, 1);
     }
     menu_release_lock(m);
     if (!m.lock) {

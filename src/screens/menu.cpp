@@ -1,11 +1,13 @@
 #include "screens/menu.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/mathutil.h"
 #include "base/options.h"
 #include "base/present.h"
 #include "base/sound.h"
+#include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "world/assets.h"
 #include "world/side_panel.h"
@@ -65,7 +67,7 @@ void menu_reset(GameMenu& menu) {
   menu.cursor = 0;
   menu.result = 0;
   menu.alpha_selected = 255;
-  menu.alpha_normal = 96;
+  menu.alpha_normal = faded_item_opacity(96);
   menu.row_height = 20;
   for (int i = 0; i < 256; ++i) menu.alpha_target[i] = menu.alpha_now[i] = 64;
 }
@@ -80,6 +82,19 @@ void menu_draw_panels(const GameMenu& menu) {
   SetBlendMode(BLEND_ALPHA, 255);
   for (int half = 0; half < 2; ++half)
     DrawSpriteRotated(side_panel::CENTRE_X[half], side_panel::CENTRE_Y, 1.0, 0.0, menu.panel_images[half], 1, 0);
+  draw_button_help();
+}
+
+std::string button_help_line() {
+  auto name = [](int binding) { return std::string(InputBitName(binding & -binding)); };
+  return name(key_config[0]) + " " + TR("options", "ｹｯﾃｲ") + "   " + name(key_config[1]) + " " +
+         TR("options", "ﾓﾄﾞﾙ");
+}
+
+void draw_button_help() {
+  if (!comfort.button_help) return;
+  SetBlendMode(BLEND_ALPHA, 255);
+  draw_text(BUTTON_HELP_X, BUTTON_HELP_Y, button_help_line().c_str(), 0);
 }
 
 void menu_draw_background(int image) {

@@ -1,5 +1,6 @@
 // The one menu object every front-end screen shares, its item renderer and input rules.
 #pragma once
+#include <string>
 
 namespace q4 {
 
@@ -53,7 +54,13 @@ void menu_set_item(GameMenu& menu, int i, const char* label);
 // Draws the labels (bottom-aligned, ending at y = 448) and the side panels, then reads the
 // input into menu.input.
 void menu_draw_items(GameMenu& menu, int font);
-void menu_draw_panels(const GameMenu& menu);
+void menu_draw_panels(const GameMenu& menu);  // and the button help
+// With the button-help option, a line at the foot of the screen naming the decide and cancel
+// buttons as the keys are bound ("Z / PAD A OK   X / PAD B Back"); every screen that waits for
+// a button draws it, those with side panels through menu_draw_panels.
+constexpr int BUTTON_HELP_X = 128, BUTTON_HELP_Y = 462;
+std::string button_help_line();
+void draw_button_help();
 // A whole picture centred on the screen at full opacity.
 void menu_draw_background(int image);
 

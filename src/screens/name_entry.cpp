@@ -6,6 +6,7 @@
 #include "base/present.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
+#include "screens/menu.h"
 #include "screens/ranking_screens.h"
 
 namespace q4 {
@@ -113,6 +114,7 @@ std::string name_entry(NetRanking& ranking) {
     if (sounds & NAME_SOUND_CURSOR) play(ranking.sound_cursor);
     if (sounds & NAME_SOUND_DECIDE) play(ranking.sound_decide);
     name_entry_draw(s);
+    draw_button_help();
     present_frame();
   }
   std::string name = name_entry_result(s.name);

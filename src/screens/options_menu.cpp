@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "base/mathutil.h"
+#include "base/options.h"
 #include "base/present.h"
 #include "platform/catalogue.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "records/settings_file.h"
+#include "world/assets.h"
 
 namespace q4 {
 
@@ -38,11 +40,53 @@ void choose_language(int value) {
   set_setting(SETTING_LANGUAGE, text_language());
 }
 
+// The comfort rows: each value is kept in the settings file as soon as it is chosen.
+int two() { return 2; }
+const char* on_off_word(int value) { return TR("options", value ? "ｵﾝ" : "ｵﾌ"); }
+
+int palette_count() { return BULLET_PALETTES; }
+int palette_now() { return comfort.bullet_palette; }
+const char* palette_word(int value) {
+  static const char* const words[BULLET_PALETTES] = {"ﾋｮｳｼﾞｭﾝ", "P ｶﾞﾀ", "D ｶﾞﾀ", "T ｶﾞﾀ",
+                                                     "ﾊｲｺﾝﾄﾗｽﾄ"};
+  return TR("options", words[value]);
+}
+void choose_palette(int value) { comfort.bullet_palette = value; keep_comfort_settings(); }
+
+int shake_count() { return SHAKE_LEVELS; }
+int shake_now() { return comfort.shake; }
+const char* shake_word(int value) {
+  static const char* const words[SHAKE_LEVELS] = {"ﾌﾂｳ", "ﾋｶｴﾒ", "ﾅｼ"};
+  return TR("options", words[value]);
+}
+void choose_shake(int value) { comfort.shake = value; keep_comfort_settings(); }
+
+int calm_flashes_now() { return comfort.calm_flashes ? 1 : 0; }
+void choose_calm_flashes(int value) { comfort.calm_flashes = value == 1; keep_comfort_settings(); }
+int auto_fire_now() { return comfort.auto_fire ? 1 : 0; }
+void choose_auto_fire(int value) { comfort.auto_fire = value == 1; keep_comfort_settings(); }
+int contrast_now() { return comfort.contrast_menus ? 1 : 0; }
+void choose_contrast(int value) { comfort.contrast_menus = value == 1; keep_comfort_settings(); }
+int button_help_now() { return comfort.button_help ? 1 : 0; }
+void choose_button_help(int value) { comfort.button_help = value == 1; keep_comfort_settings(); }
+
 }  // namespace
 
 const OptionRow OPTION_ROWS[] = {
     {"ｹﾞﾝｺﾞ", "ゲーム中の文章の言語を切り替えます", language_count, language_now, language_word,
      choose_language},
+    {"ﾀﾏﾉｲﾛ", "敵弾の色を色覚の型に合わせて見分けやすくします", palette_count, palette_now,
+     palette_word, choose_palette},
+    {"ｶﾞﾒﾝﾉﾕﾚ", "ボムや被弾で画面が揺れる大きさを選びます", shake_count, shake_now, shake_word,
+     choose_shake},
+    {"ﾋｶﾘｦｵｻｴﾙ", "爆発の閃光を弱め、画面全体の点滅を抑えます", two, calm_flashes_now, on_off_word,
+     choose_calm_flashes},
+    {"ｵｰﾄﾚﾝｼｬ", "ショットボタンで連射し、連射ボタンでためうちします", two, auto_fire_now,
+     on_off_word, choose_auto_fire},
+    {"ﾒﾆｭｰﾉｺﾝﾄﾗｽﾄ", "選んでいない項目も読みやすい明るさで表示します", two, contrast_now,
+     on_off_word, choose_contrast},
+    {"ﾎﾞﾀﾝﾉｱﾝﾅｲ", "決定と戻るのボタンの名前を画面の下に表示します", two, button_help_now,
+     on_off_word, choose_button_help},
     {"ﾓﾄﾞﾙ", "コンフィグに戻ります", nullptr, nullptr, nullptr, nullptr},
 };
 const int OPTION_ROW_COUNT = (int)(sizeof OPTION_ROWS / sizeof OPTION_ROWS[0]);
@@ -67,6 +111,7 @@ void options_menu(GameMenu& m) {
   int alpha[OPTION_ROW_COUNT];
   for (int& a : alpha) a = 64;
   bool changed = false;
+  const int palette_before = comfort.bullet_palette;
   m.lock = 1;
   for (;;) {
     SetBlendMode(BLEND_ALPHA, 128);
@@ -106,6 +151,8 @@ void options_menu(GameMenu& m) {
     present_frame();
   }
   if (changed) save_settings();
+  // The bullets' sheet is a common image: another palette is another sheet.
+  if (comfort.bullet_palette != palette_before) load_common_graphics();
   if (background >= 0) DeleteSprite(background);
   ClearScreen();
 }

@@ -238,7 +238,8 @@ void ranking_menu(NetRanking& ranking) {
     for (int i = 0; i < ITEMS; ++i) {
       bool on = i == cursor;
       scale[i] = approach(scale[i], on ? 255 : 192, 192, 255);
-      opacity[i] = approach(opacity[i], on ? 255 : 64, 64, 255);
+      const int faded = faded_item_opacity(64);
+      opacity[i] = approach(opacity[i], on ? 255 : faded, faded, 255);
       draw_text_faded(fonts, 146, 348 + 20 * i, labels[i].c_str(), scale[i], opacity[i], 2);
     }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/globals.h"
+#include "base/options.h"
 #include "base/present.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
@@ -39,7 +40,7 @@ void draw_replay_slots(const GameMenu& m, const ReplaySlotInfo infos[REPLAY_SLOT
   for (int s = 1; s <= REPLAY_SLOTS; ++s) {
     const ReplaySlotInfo& info = infos[s - 1];
     int r = s - 1;
-    int alpha = m.cursor == s ? 255 : 64;
+    int alpha = m.cursor == s ? 255 : faded_item_opacity(64);
     int y = m.base_y + 32 + 32 * r;
     if (!info.present) {
       draw_text_faded(fonts, m.item_x, y, SJ("ﾃﾞｰﾀ ﾅｼ"), 255, alpha, 1);

@@ -151,7 +151,7 @@ int select_character(GameMenu& m) {
     for (int i = 0; i < n; ++i) {
       bool chosen = i == m.cursor;
       int x = 146 + 84 * ((n + i - m.cursor) % n);
-      draw_text_faded(fonts, x, 64, pilot_name(entries[i]), chosen ? 255 : 224, chosen ? 255 : 128,
+      draw_text_faded(fonts, x, 64, pilot_name(entries[i]), chosen ? 255 : 224, chosen ? 255 : faded_item_opacity(128),
                       1);
       fade[i] = step_fade(fade[i], chosen);
     }

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sjis.h"
 #include "player/scoring.h"
+#include "screens/menu.h"
 #include "world/assets.h"
 #include "world/pools.h"
 
@@ -119,6 +120,7 @@ void stage_clear() {
   const int shot = end_screen_shot_key();
   for (int frame = 0; frame < TALLY_FRAMES; ++frame) {
     draw_tally(bonus);
+    draw_button_help();
     const int input = ReadInputMask();
     present_frame();
     if (frame >= END_SCREEN_INPUT_LOCK && (input & shot) != 0) break;

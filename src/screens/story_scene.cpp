@@ -9,6 +9,7 @@
 #include "base/present.h"
 #include "base/sound.h"
 #include "records/save_files.h"
+#include "screens/menu.h"
 #include "screens/story_script.h"
 
 namespace q4 {
@@ -102,6 +103,7 @@ void run_story_scene(int scene) {
       draw_page(im, pictures, lines, page, first, count, pulse);
       pulse += pulse_step;
       if (pulse >= 64 || pulse <= -64) pulse_step = -pulse_step;
+      draw_button_help();
       const int input = ReadInputMask();
       present_frame();
       if ((input & ANY_INPUT) == 0) released = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/options.h"
 #include "base/present.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
@@ -134,6 +135,13 @@ const StageFiles& stage_files(int stage) {
 
 // ---- common graphics ----
 
+const char* bullet_sheet(int palette) {
+  static const char* const sheets[BULLET_PALETTES] = {
+      "data\\tama_02.bmp", "data\\tama_02_protan.bmp", "data\\tama_02_deutan.bmp",
+      "data\\tama_02_tritan.bmp", "data\\tama_02_contrast.bmp"};
+  return sheets[palette >= 0 && palette < BULLET_PALETTES ? palette : 0];
+}
+
 void free_common_graphics() {
   clear_picture_table_once();
   common_list.free_all();
@@ -210,7 +218,7 @@ void load_common_graphics() {
   for (int s = 0; s < 12; ++s) cut_run(L, shot_pool, s, 0, 8, 0, 32 * s, 32, 32, 32, 0, src);
   cut_run(L, shot_pool, 16, 0, 8, 0, 448, 64, 64, 0, 0, src);
 
-  src = load_common(&cm.tama_02, "data\\tama_02.bmp");
+  src = load_common(&cm.tama_02, bullet_sheet(comfort.bullet_palette));
   for (int s = 0; s < 16; ++s) cut_run(L, bullet_pool, s, 0, 8, 0, 32 * s, 32, 32, 32, 0, src);
 
   src = load_common(&side_panels.gauge_sheet, "data\\geji.bmp");

@@ -40,6 +40,8 @@ extern CommonImages common_images;
 // Loading screen, then every common image cut into its place. Safe to call again (after a
 // screen-mode change): what an earlier call loaded is deleted first.
 void load_common_graphics();
+// The enemy bullets' sheet of a bullet palette (BulletPalette); the design's for any other.
+const char* bullet_sheet(int palette);
 void free_common_graphics();
 
 // One rectangle of a stage cutting table: a run of `count` frames of w x h starting at

@@ -5,6 +5,7 @@
 
 #include "base/globals.h"
 #include "base/mathutil.h"
+#include "base/options.h"
 #include "platform/platform.h"
 #include "world/pools.h"
 #include "world/stage_loop.h"
@@ -134,8 +135,8 @@ void draw_map_layer(int layer) {
   const int r0 = -ly / 65536;
   const int c0 = (-lx - view_x) / 65536 + (map_width - 9) / 2;
   const bool animated = stage_id == 1 && (layer == 0 || layer == 1);
-  const int base_x = shake_x / 1024 + lx / 1024 + 320 + camera_offset - 64 * (map_width / 2);
-  const int base_y = shake_y / 1024 + ly / 1024;
+  const int base_x = shake_drawn(shake_x) / 1024 + lx / 1024 + 320 + camera_offset - 64 * (map_width / 2);
+  const int base_y = shake_drawn(shake_y) / 1024 + ly / 1024;
   SetBlendMode(BLEND_ALPHA, 255);
   for (int r = r0; r <= r0 + 8; ++r) {
     if (r < 0 || r >= MAP_ROWS) continue;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "bullet_colours.h"
 
 namespace q4::assets {
 using namespace art;
@@ -334,21 +335,21 @@ void shot(const GeneratorCell& c) {
 enum Shape { ROUND, ORB, RICE, ARROW, NEEDLE, STAR, RING, DIAMOND };
 struct BulletLook {
   Shape shape;
-  const char* colour;
   double size;  // body radius in px
 };
-const BulletLook kBullets[16] = {
-    {ROUND, "#ff3040", 5},   {ARROW, "#ff4060", 7},   {ROUND, "#ff9020", 6},  {ROUND, "#ffe020", 5},
-    {ROUND, "#40e040", 5},   {ROUND, "#20e0f0", 5},   {ORB, "#ff40e0", 11},   {ROUND, "#4060ff", 7},
-    {RICE, "#b050ff", 6},    {STAR, "#ff80c0", 8},    {ROUND, "#a0d8ff", 4},  {NEEDLE, "#ff3090", 7},
-    {NEEDLE, "#40a0ff", 7},  {ARROW, "#ff7020", 8},   {RING, "#50ff90", 8},   {DIAMOND, "#ffd040", 7},
+// Colours by palette in bullet_colours.h; a palette changes colours only, never a shape.
+const BulletLook kBullets[BULLET_KINDS] = {
+    {ROUND, 5},  {ARROW, 7}, {ROUND, 6}, {ROUND, 5}, {ROUND, 5},  {ROUND, 5},  {ORB, 11},  {ROUND, 7},
+    {RICE, 6},   {STAR, 8},  {ROUND, 4}, {NEEDLE, 7}, {NEEDLE, 7}, {ARROW, 8}, {RING, 8}, {DIAMOND, 7},
 };
 
 void bullet(const GeneratorCell& c) {
-  const BulletLook& b = kBullets[static_cast<int>(param(c, "style", 0)) & 15];
+  const int kind = static_cast<int>(param(c, "style", 0)) & 15;
+  const int palette = static_cast<int>(param(c, "palette", 0));
+  const BulletLook& b = kBullets[kind];
   cairo_t* cr = c.cr;
   const double cx = c.width / 2.0, cy = c.height / 2.0, r = b.size;
-  const Col col = hex(b.colour);
+  const Col col = hex(kBulletColours[palette >= 0 && palette < BULLET_COLOUR_PALETTES ? palette : 0][kind]);
   const double pulse = 0.5 + 0.5 * std::cos(c.frame * M_PI / 2);  // frames 1..4 loop in flight
   // Dark halo first: every bullet carries its own contrast ring over bright scenes.
   auto body = [&](double grow) {
