@@ -138,7 +138,7 @@ browse() {
     --disable-background-networking --disable-component-update --disable-sync --disable-dev-shm-usage \
     --hide-scrollbars --user-data-dir="$WORK/profile" "$@" 2>>"$WORK/browser.log"
 }
-browse --dump-dom "$URL" >"$WORK/dom.html" || fail "chromium could not load the page through nginx"
+browse --dump-dom "${URL}?lang=ja" >"$WORK/dom.html" || fail "chromium could not load the page through nginx"
 browse --window-size=1200,1500 --screenshot="$SHOTS/ranking_page_desktop.png" "$URL" >/dev/null || fail "no desktop screenshot"
 browse --window-size=390,1700 --screenshot="$SHOTS/ranking_page_phone.png" "$URL" >/dev/null || fail "no phone screenshot"
 row() { grep -o ">$1<.\{0,600\}" "$WORK/dom.html" | head -1 | sed 's#</tr>.*##'; }

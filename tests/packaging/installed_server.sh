@@ -34,7 +34,7 @@ stop() { kill "$SERVER_PID"; wait "$SERVER_PID" || true; SERVER_PID=; }
 start
 grep -q "replays played with $ROOT/usr/share/quorvan4\$" "$WORK/server.log" ||
   fail "the installed server does not play replays with the installed data"
-"$BUILD/game/quorvan4-replay" --submit "http://127.0.0.1:$PORT/" "$demo" >"$WORK/submit.log" 2>&1 ||
+"$BUILD/game/quorvan4-replay" --submit "http://127.0.0.1:$PORT/" --name DEMO "$demo" >"$WORK/submit.log" 2>&1 ||
   { cat "$WORK/submit.log"; fail "the attract demo was not taken"; }
 cat "$WORK/submit.log"
 grep -q '^verified' "$WORK/submit.log" || fail "the installed server did not verify the attract demo"
@@ -43,7 +43,7 @@ stop
 start --no-replays
 ! grep -q "replays played with" "$WORK/server.log" || fail "--no-replays still plays replays"
 status=0
-"$BUILD/game/quorvan4-replay" --submit "http://127.0.0.1:$PORT/" "$demo" >"$WORK/submit.log" 2>&1 || status=$?
+"$BUILD/game/quorvan4-replay" --submit "http://127.0.0.1:$PORT/" --name DEMO "$demo" >"$WORK/submit.log" 2>&1 || status=$?
 [ $status -ne 0 ] || { cat "$WORK/submit.log"; fail "a server without replays took one"; }
 stop
 echo "installed server: finds the installed data and verifies the attract demo; --no-replays takes none"
