@@ -184,6 +184,8 @@ void video_shutdown() {
 bool video_pump_events() { return true; }
 int video_key_down(int) { return 0; }
 int video_input_mask() { return 0; }
+// No keyboard or pad stands behind a program that only runs headless: no bit has a name.
+const char* input_bit_name(int) { return ""; }
 
 int audio_init() { return 0; }
 void audio_shutdown() { audio().sounds.clear(); }
