@@ -18,7 +18,7 @@ PACKAGES=(build-essential cmake pkg-config g++ libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev libfreetype-dev libvorbis-dev
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libxxhash-dev
   xvfb xauth xdotool imagemagick sox vorbis-tools chromium nginx openssl
-  clang libclang-rt-14-dev ccache dpkg-dev file debhelper lintian)
+  clang libclang-rt-14-dev ccache dpkg-dev file debhelper lintian gettext)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
