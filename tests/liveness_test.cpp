@@ -33,10 +33,10 @@ class LivenessSweep : public q4test::BuiltGameTest, public ::testing::WithParamI
     headless::set_input(0);
     HeadlessTest::TearDown();
   }
-  static void expect_lives(const RunSpec& spec) {
-    const RunResult r = fly(spec);
+  static void expect_lives(const RunPlan& plan) {
+    const RunResult r = fly(plan);
     std::printf("%s\n", describe(r).c_str());
-    EXPECT_TRUE(r.ok) << describe(r) << "\n  reproduce: " << reproduce_command(spec) << "\n" << r.stuck;
+    EXPECT_TRUE(r.ok) << describe(r) << "\n  reproduce: " << reproduce_command(plan) << "\n" << r.stuck;
     if (!r.cleared) return;
     for (const Fight& f : r.fights)
       EXPECT_TRUE(f.ended) << describe(r) << ": boss " << f.kind << " still fighting at the tally";
@@ -48,7 +48,7 @@ TEST_P(LivenessSweep, EveryPilotEndsTheStageWithinItsBound) {
   const int stage = GetParam();
   for (int p = 0; p < PILOT_KINDS; ++p)
     for (int difficulty = 0; difficulty < 3; ++difficulty)
-      expect_lives(RunSpec{stage, difficulty, (Pilot)p, (uint32_t)(stage * 100 + p)});
+      expect_lives(RunPlan{stage, difficulty, (Pilot)p, (uint32_t)(stage * 100 + p)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, LivenessSweep, ::testing::Range(1, 7),
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, LivenessSweep, ::testing::Range(1, 7),
 // fault is still open carries it: that run must still fail as described (and so the note
 // comes off, and the run must end, once the fault is mended).
 struct Found {
-  RunSpec spec;
+  RunPlan plan;
   const char* open_fault;  // nullptr once mended
 };
 const Found found[] = {
@@ -70,10 +70,10 @@ const Found found[] = {
 TEST_F(LivenessSweep, TheRunsThatFoundFaultsEnd) {
   for (const Found& f : found) {
     if (!f.open_fault) {
-      expect_lives(f.spec);
+      expect_lives(f.plan);
       continue;
     }
-    const RunResult r = fly(f.spec);
+    const RunResult r = fly(f.plan);
     std::printf("%s\n  open fault: %s\n", describe(r).c_str(), f.open_fault);
     EXPECT_FALSE(r.ok) << describe(r) << ": ends now; if \"" << f.open_fault
                        << "\" is mended, take the note off the run";
@@ -83,8 +83,8 @@ TEST_F(LivenessSweep, TheRunsThatFoundFaultsEnd) {
 // A run is its seed: the sweep's faults are reproduced from the line it prints.
 TEST_F(LivenessSweep, TheSameSeedFliesTheSameRun) {
   for (Pilot pilot : {Pilot::HUNTER, Pilot::RANDOM_BYTES}) {
-    const RunSpec spec{1, 2, pilot, 7};
-    const RunResult a = fly(spec), b = fly(spec);
+    const RunPlan plan{1, 2, pilot, 7};
+    const RunResult a = fly(plan), b = fly(plan);
     EXPECT_EQ(a.frames, b.frames) << pilot_name(pilot);
     EXPECT_EQ(a.state_hash, b.state_hash) << pilot_name(pilot);
     EXPECT_EQ(a.strikes, b.strikes) << pilot_name(pilot);

@@ -493,16 +493,16 @@ uint32_t stage_bound(int stage) {
   return bounds[stage >= 1 && stage <= 6 ? stage : 0];
 }
 
-RunResult fly(const RunSpec& spec, std::string* trace) {
-  Rng rng(((uint64_t)spec.stage << 56) ^ ((uint64_t)spec.difficulty << 48) ^
-          ((uint64_t)spec.pilot << 40) ^ spec.seed);
+RunResult fly(const RunPlan& plan, std::string* trace) {
+  Rng rng(((uint64_t)plan.stage << 56) ^ ((uint64_t)plan.difficulty << 48) ^
+          ((uint64_t)plan.pilot << 40) ^ plan.seed);
   RunResult r;
-  r.spec = spec;
+  r.plan = plan;
   r.character = rng.below(6);
   r.story = rng.chance(2);
   r.effects = rng.chance(2);
-  const bool shield = shielded(spec.pilot);
-  r.bound = stage_bound(spec.stage);
+  const bool shield = shielded(plan.pilot);
+  r.bound = stage_bound(plan.stage);
 
   const int kept_story = config_options[OPT_STORY], kept_effects = config_options[OPT_EFFECTS];
   config_options[OPT_STORY] = r.story;
@@ -513,17 +513,17 @@ RunResult fly(const RunSpec& spec, std::string* trace) {
   stage_phase = 0;
   debug_mode = 0;
   GameStats[CONTINUED] = 0;
-  GameStats[STAGE_INDEX] = spec.stage;
-  GameStats[DIFFICULTY] = spec.difficulty;
+  GameStats[STAGE_INDEX] = plan.stage;
+  GameStats[DIFFICULTY] = plan.difficulty;
   GameStats[CHARACTER] = r.character;
-  stage_id = stage_table[0][spec.stage - 1];
+  stage_id = stage_table[0][plan.stage - 1];
   apply_character_attributes(r.character);
   reset_run();
   if (shield && r.character != 5) GameStats[OPTION_COUNT] = POD_COUNT;  // pilot 5 flies without
   setup_stage();
 
-  Brain brain(spec.pilot, rng);
-  FightWatch watch(spec.stage);
+  Brain brain(plan.pilot, rng);
+  FightWatch watch(plan.stage);
   bool boss_event = false;
   int struck = 0;
   long passes = 0;
@@ -540,7 +540,7 @@ RunResult fly(const RunSpec& spec, std::string* trace) {
     }
     if (shield) {
       GameStats[INVULN_TIMER] = std::max(GameStats[INVULN_TIMER], 2);
-      if (spec.pilot == Pilot::PHASE_BOMBER) GameStats[BOMBS] = std::max(GameStats[BOMBS], 1);
+      if (plan.pilot == Pilot::PHASE_BOMBER) GameStats[BOMBS] = std::max(GameStats[BOMBS], 1);
     } else if (brain.protect_lives(step, watch) && GameStats[GAME_OVER_TIMER] == 0) {
       player_pool.lives[0] = std::max<int>(player_pool.lives[0], 3);
     }
@@ -577,17 +577,17 @@ std::string describe(const RunResult& r) {
   std::snprintf(line, sizeof line,
                 "stage %d %s %s seed %u (pilot %d%s%s): %s at %u of %u frames, %zu fights, %d strikes, "
                 "%d bombs, %d misses%s",
-                r.spec.stage, kDifficultyNames[std::clamp(r.spec.difficulty, 0, 2)],
-                pilot_name(r.spec.pilot), r.spec.seed, r.character, r.story ? ", story" : "",
+                r.plan.stage, kDifficultyNames[std::clamp(r.plan.difficulty, 0, 2)],
+                pilot_name(r.plan.pilot), r.plan.seed, r.character, r.story ? ", story" : "",
                 r.effects ? ", effects" : "", how, r.frames, r.bound, r.fights.size(), r.strikes,
                 r.bombs, r.deaths, r.ok ? "" : "  <-- FAULT");
   return line;
 }
 
-std::string reproduce_command(const RunSpec& spec) {
+std::string reproduce_command(const RunPlan& plan) {
   char line[160];
   std::snprintf(line, sizeof line, "quorvan4-liveness --stage %d --difficulty %d --pilot %s --seed %u --trace",
-                spec.stage, spec.difficulty, pilot_name(spec.pilot), spec.seed);
+                plan.stage, plan.difficulty, pilot_name(plan.pilot), plan.seed);
   return line;
 }
 

@@ -33,7 +33,7 @@ bool pilot_by_name(const std::string& name, Pilot* out);
 // every fight), and must clear it or lose the game.
 bool shielded(Pilot p);
 
-struct RunSpec {
+struct RunPlan {
   int stage = 1;       // 1..6
   int difficulty = 1;  // 0..2
   Pilot pilot = Pilot::HUNTER;
@@ -64,7 +64,7 @@ struct Fight {
 };
 
 struct RunResult {
-  RunSpec spec;
+  RunPlan plan;
   int character = 0;
   bool story = false, effects = false;
   bool ended = false;      // the stage loop ended within the bound
@@ -80,11 +80,11 @@ struct RunResult {
 };
 
 // Flies one stage. `trace`, when given, gets a line for every fight event as it happens.
-RunResult fly(const RunSpec& spec, std::string* trace = nullptr);
+RunResult fly(const RunPlan& plan, std::string* trace = nullptr);
 
 // One line: "stage 2 hard HUNTER seed 17 (pilot 3): cleared in 15800 of 40000 frames".
 std::string describe(const RunResult& r);
 // The command that replays the run with its trace.
-std::string reproduce_command(const RunSpec& spec);
+std::string reproduce_command(const RunPlan& plan);
 
 }  // namespace q4::liveness

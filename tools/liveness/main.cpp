@@ -190,8 +190,8 @@ std::string run_lines(const RunResult& r) {
   std::string out;
   const std::string what = describe(r);
   char line[512];
-  std::snprintf(line, sizeof line, "R %d %d %d %u %d %d %d %u %s\n", r.spec.stage, r.spec.difficulty,
-                (int)r.spec.pilot, r.spec.seed, r.ok, r.cleared, r.game_over, r.frames, what.c_str());
+  std::snprintf(line, sizeof line, "R %d %d %d %u %d %d %d %u %s\n", r.plan.stage, r.plan.difficulty,
+                (int)r.plan.pilot, r.plan.seed, r.ok, r.cleared, r.game_over, r.frames, what.c_str());
   out += line;
   for (const Fight& f : r.fights) {
     std::snprintf(line, sizeof line, "F %d %u %d %d %d %d %u %s, from frame %u\n", f.kind, f.frames(),
@@ -200,7 +200,7 @@ std::string run_lines(const RunResult& r) {
   }
   if (!r.ok) {
     out += "X " + what + "\n";
-    out += "X   reproduce: " + reproduce_command(r.spec) + "\n";
+    out += "X   reproduce: " + reproduce_command(r.plan) + "\n";
     std::istringstream stuck(r.stuck);
     std::string l;
     while (std::getline(stuck, l)) out += "X " + l + "\n";
@@ -227,14 +227,14 @@ void worker(const Sweep& sw, int job, int fd, const fs::path& game,
     if (sw.seeds > 0 && seed_index >= sw.seeds) break;
     if (sw.minutes > 0 && std::chrono::steady_clock::now() >= deadline) break;
     long k = i % per_seed;
-    RunSpec spec;
-    spec.pilot = (Pilot)sw.pilots[k % sw.pilots.size()];
+    RunPlan plan;
+    plan.pilot = (Pilot)sw.pilots[k % sw.pilots.size()];
     k /= (long)sw.pilots.size();
-    spec.difficulty = sw.difficulties[k % sw.difficulties.size()];
+    plan.difficulty = sw.difficulties[k % sw.difficulties.size()];
     k /= (long)sw.difficulties.size();
-    spec.stage = sw.stages[k];
-    spec.seed = sw.first_seed + (uint32_t)seed_index;
-    const std::string out = run_lines(fly(spec)) + "D " + std::to_string(seed_index) + "\n";
+    plan.stage = sw.stages[k];
+    plan.seed = sw.first_seed + (uint32_t)seed_index;
+    const std::string out = run_lines(fly(plan)) + "D " + std::to_string(seed_index) + "\n";
     for (size_t done = 0; done < out.size();) {
       ssize_t w = write(fd, out.data() + done, out.size() - done);
       if (w <= 0) _exit(3);
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
   fs::path game = Q4_GAME_DIR;
   Sweep sw;
   for (int i = 0; i < PILOT_KINDS; ++i) sw.pilots.push_back(i);
-  RunSpec one;
+  RunPlan one;
   bool single = false, trace = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
